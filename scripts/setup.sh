@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages radial needs to build, test, render its frames and run end to end.
+# Installs only what is missing; does nothing when all is there; safe to run again.
+# Runs apt-get as root, through sudo when not root.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config
+  # the program: window and input, frame decoding
+  libsdl2-dev libturbojpeg0-dev
+  # the frame renderer's encoder
+  libjpeg62-turbo-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # end to end under a virtual X server: the server, input, screen capture, the close helper
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev
+  # start-up comparison and the memory check
+  feh valgrind
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}" >&2
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,45 @@
+// The designed geometry of the main window and its frame view, in pixels at 96 dots per inch,
+// and the view units in which pointer positions reach the player. No SDL here.
+#pragma once
+
+namespace radial {
+
+// Main window Form1.
+inline constexpr int kClientWidth = 512;
+inline constexpr int kClientHeight = 384;
+inline constexpr char kCaption[] =
+    "Harrowmeredustfield Vandemoorquisthalbergens      USE: + - / * mouse       ESC to Quit";
+
+// Frame view Picture1: from the client's top-left, twice the client's height, with a sunken
+// edge on every side. Its lower half lies below the client area and is never seen.
+inline constexpr int kViewWidth = 512;
+inline constexpr int kViewHeight = 768;
+inline constexpr int kViewEdge = 2;
+inline constexpr int kInnerLeft = kViewEdge;  // the inner area's top-left, in client pixels
+inline constexpr int kInnerTop = kViewEdge;
+inline constexpr int kInnerWidth = kViewWidth - 2 * kViewEdge;    // 508
+inline constexpr int kInnerHeight = kViewHeight - 2 * kViewEdge;  // 764
+
+// A frame picture.
+inline constexpr int kFrameWidth = 512;
+inline constexpr int kFrameHeight = 384;
+inline constexpr int kFrameCount = 12;
+
+// View units: a whole frame spans 15 x 15 units, so one pixel is 15/512 of a unit across and
+// 15/384 down. Both are exact in single precision.
+inline constexpr float kViewUnitsPerPixelX = 15.0f / 512.0f;  // 0.029296875
+inline constexpr float kViewUnitsPerPixelY = 15.0f / 384.0f;  // 0.0390625
+
+struct ViewPoint {
+  float X;
+  float Y;
+};
+
+// A pointer position in client pixels, in view units: origin at the inner area's top-left,
+// linear everywhere, negative left of or above the inner area, never clamped.
+constexpr ViewPoint ToViewUnits(int client_x, int client_y) {
+  return {static_cast<float>(client_x - kInnerLeft) * kViewUnitsPerPixelX,
+          static_cast<float>(client_y - kInnerTop) * kViewUnitsPerPixelY};
+}
+
+}  // namespace radial
