@@ -1,0 +1,34 @@
+// The renderer's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jpeg_writer.hpp"
+
+namespace render {
+
+struct Options {
+    int width = 512;
+    int height = 384;
+    int samples = 4;                 // per axis
+    int threads = 2;
+    std::vector<int> frames;         // empty: all twelve
+    std::string outputDirectory = "frames";  // frameNN.jpg files go here ...
+    std::string outputFile;          // ... unless one frame is asked for and named here
+    ByteRange range;
+};
+
+inline constexpr const char* kUsage =
+    "usage: render_frames [--out-dir DIR] [--frame N]... [--output FILE]\n"
+    "                     [--width W] [--height H] [--samples S] [--threads T]\n"
+    "                     [--min-bytes B] [--max-bytes B]\n"
+    "Renders the twelve stereo frames of the engine (or the ones named by --frame) as JPEG\n"
+    "files named frameNN.jpg in DIR, each sized within the byte range. --output names the\n"
+    "file when exactly one frame is asked for.\n";
+
+// Returns the options, or nothing with error set to what is wrong.
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
+
+}  // namespace render

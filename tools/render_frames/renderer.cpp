@@ -1,0 +1,75 @@
+// Rendering, sizing and writing the frames one after another.
+#include "renderer.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "frame.hpp"
+#include "jpeg_writer.hpp"
+
+namespace render {
+
+namespace {
+
+std::string frameFileName(const Options& options, int frameIndex) {
+    if (!options.outputFile.empty()) {
+        return options.outputFile;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%02d.jpg", frameIndex);
+    return options.outputDirectory + "/" + name;
+}
+
+bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int runRenderer(const Options& options, std::ostream& log) {
+    FrameSettings settings;
+    settings.render.width = options.width;
+    settings.render.height = options.height;
+    settings.render.samples = options.samples;
+    settings.render.threads = options.threads;
+
+    std::vector<int> frames = options.frames;
+    if (frames.empty()) {
+        for (int frame = 0; frame < kFrameCount; ++frame) {
+            frames.push_back(frame);
+        }
+    }
+    for (const int frame : frames) {
+        log << "render_frames: frame " << frame << ": rendering " << options.width << " x " << options.height
+            << " at " << options.samples * options.samples << " rays a pixel" << std::endl;
+        const Image image = renderFrame(settings, frame);
+        SizedJpeg jpeg;
+        try {
+            jpeg = encodeWithinRange(image, options.range);
+        } catch (const std::runtime_error& failure) {
+            log << "render_frames: frame " << frame << ": " << failure.what() << std::endl;
+            return 1;
+        }
+        if (!jpeg.landed) {
+            log << "render_frames: frame " << frame << ": no quantisation scale gives a file of "
+                << options.range.minBytes << " to " << options.range.maxBytes << " bytes (nearest: "
+                << jpeg.bytes.size() << " bytes at scale " << jpeg.quantScale << ")" << std::endl;
+            return 1;
+        }
+        const std::string path = frameFileName(options, frame);
+        if (!writeFile(path, jpeg.bytes)) {
+            log << "render_frames: frame " << frame << ": cannot write " << path << std::endl;
+            return 1;
+        }
+        log << "render_frames: frame " << frame << ": wrote " << path << ", " << jpeg.bytes.size()
+            << " bytes at quantisation scale " << jpeg.quantScale << std::endl;
+    }
+    return 0;
+}
+
+}  // namespace render
