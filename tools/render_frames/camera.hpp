@@ -12,11 +12,12 @@ enum class Eye { Left, Right };
 struct CameraSettings {
     Vec3 target{0, 0, 0};       // the point at screen depth (the hub)
     double distance = 14.0;     // from the eyes' midpoint to the target
-    double yawDegrees = 36.0;   // turn of the viewpoint to the right of the engine's front
-    double pitchDegrees = 21.0; // rise of the viewpoint above the engine's plane
+    double yawDegrees = 40.0;   // turn of the viewpoint to the right of the engine's front
+    double pitchDegrees = 24.0; // rise of the viewpoint above the engine's plane
     double eyeSeparation = 1.1; // world units between the two eyes
-    double screenHeight = 6.6;  // world units the view spans vertically at the target
+    double screenHeight = 6.5;  // world units the view spans vertically at the target
     double aspect = 256.0 / 384.0; // width over height of one eye's view
+    double screenShift = 0.085;  // world units the screen centre sits right of the target; negative moves the engine right
 };
 
 class StereoCamera {

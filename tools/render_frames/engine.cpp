@@ -17,13 +17,13 @@ constexpr int kCylinders = 4;
 constexpr Vec3 kShaftAxis{0, 0, 1};
 
 // Materials, linear RGB.
-const Material kAluminium{{0.42, 0.43, 0.45}, {0.55, 0.55, 0.55}, 30.0, {0.22, 0.22, 0.23}};
-const Material kCastAluminium{{0.50, 0.50, 0.50}, {0.35, 0.35, 0.35}, 18.0, {0.08, 0.08, 0.08}};
-const Material kDarkSteel{{0.05, 0.05, 0.055}, {0.6, 0.6, 0.62}, 60.0, {0.18, 0.18, 0.19}};
-const Material kPolishedSteel{{0.16, 0.16, 0.17}, {0.9, 0.9, 0.9}, 140.0, {0.55, 0.56, 0.58}};
-const Material kBrass{{0.30, 0.18, 0.05}, {0.9, 0.7, 0.35}, 70.0, {0.55, 0.40, 0.15}};
-const Material kRedPaint{{0.55, 0.03, 0.02}, {0.4, 0.4, 0.4}, 80.0, {0.04, 0.04, 0.04}};
-const Material kCeramic{{0.75, 0.73, 0.68}, {0.5, 0.5, 0.5}, 90.0, {0.05, 0.05, 0.05}};
+const Material kAluminium{{0.24, 0.245, 0.25}, {0.45, 0.45, 0.45}, 25.0, {0.26, 0.26, 0.27}};
+const Material kCastAluminium{{0.30, 0.30, 0.30}, {0.25, 0.25, 0.25}, 15.0, {0.06, 0.06, 0.06}};
+const Material kDarkSteel{{0.035, 0.035, 0.04}, {0.5, 0.5, 0.52}, 50.0, {0.22, 0.22, 0.23}};
+const Material kPolishedSteel{{0.07, 0.07, 0.075}, {1.0, 1.0, 1.0}, 180.0, {0.62, 0.63, 0.65}};
+const Material kBrass{{0.22, 0.13, 0.03}, {0.9, 0.7, 0.35}, 80.0, {0.62, 0.44, 0.16}};
+const Material kRedPaint{{0.50, 0.02, 0.015}, {0.4, 0.4, 0.4}, 80.0, {0.04, 0.04, 0.04}};
+const Material kCeramic{{0.65, 0.63, 0.58}, {0.5, 0.5, 0.5}, 90.0, {0.05, 0.05, 0.05}};
 
 Vec3 radialDirection(double angle) { return {std::cos(angle), std::sin(angle), 0.0}; }
 
@@ -104,41 +104,55 @@ void addEngine(Scene& scene, const EngineSettings& s, double crankAngle, Vec3 vi
         addCylinder(scene, s, cylinderAngle, crankAngle, viewFrom);
     }
 
-    // Crankcase: a drum with front and rear covers and a ring of bolts on the front face.
+    // Crankcase: a drum with a stepped front cover, a rear accessory case and a ring of bolts.
     scene.beginGroup();
     const double caseFront = s.crankcaseHalfDepth;
-    addTube(scene, {{0, 0, -caseFront}, kShaftAxis, {1, 0, 0}, 2.0 * caseFront, s.crankcaseRadius}, kAluminium);
-    addTube(scene, {{0, 0, caseFront}, kShaftAxis, {1, 0, 0}, 0.07, s.crankcaseRadius - 0.1}, kCastAluminium);
-    addTube(scene, {{0, 0, -caseFront - 0.22}, kShaftAxis, {1, 0, 0}, 0.22, s.crankcaseRadius - 0.14},
+    const Vec3 anyRadial{1, 0, 0};
+    addTube(scene, {{0, 0, -caseFront}, kShaftAxis, anyRadial, 2.0 * caseFront, s.crankcaseRadius}, kAluminium);
+    addTube(scene, {{0, 0, caseFront}, kShaftAxis, anyRadial, 0.05, s.crankcaseRadius - 0.09}, kCastAluminium);
+    addTube(scene, {{0, 0, caseFront + 0.05}, kShaftAxis, anyRadial, 0.04, s.crankcaseRadius - 0.2}, kAluminium);
+    addTube(scene, {{0, 0, -caseFront - 0.22}, kShaftAxis, anyRadial, 0.22, s.crankcaseRadius - 0.14},
             kCastAluminium);
     constexpr int kBolts = 12;
     for (int bolt = 0; bolt < kBolts; ++bolt) {
         const double angle = kPi / kBolts + bolt * (2.0 * kPi / kBolts);
-        addTube(scene, {radialDirection(angle) * (s.crankcaseRadius - 0.05) + Vec3{0, 0, caseFront}, kShaftAxis,
-                        {1, 0, 0}, 0.035, 0.028},
+        addTube(scene, {radialDirection(angle) * (s.crankcaseRadius - 0.045) + Vec3{0, 0, caseFront}, kShaftAxis,
+                        anyRadial, 0.035, 0.026},
                 kPolishedSteel);
     }
 
-    // What turns with the crank, in front of the case: the crank cheek with its counterweight and
-    // pin, the shaft, and the propeller flange with one red mark.
+    // What turns with the crank, in front of the case: the crank cheek, whose heavy counterweight
+    // with its red mark sits opposite the crank pin, the shaft and the propeller flange.
     scene.beginGroup();
     const Vec3 toPin = radialDirection(crankAngle);
     const Vec3 across{-toPin.y, toPin.x, 0.0};
-    const double cheekFrom = caseFront + 0.08;
-    const double cheekDepth = 0.12;
-    addTube(scene, {toPin * -0.12 + Vec3{0, 0, cheekFrom}, kShaftAxis, toPin, cheekDepth, 0.36}, kBrass);
+    const Frame cheekFrame{toPin, across, kShaftAxis};
+    const double cheekFrom = caseFront + 0.1;
+    const double cheekDepth = 0.11;
+    const double counterweightOffset = 0.16;
+    const double counterweightRadius = 0.3;
+    addTube(scene, {toPin * -counterweightOffset + Vec3{0, 0, cheekFrom}, kShaftAxis, toPin, cheekDepth,
+                    counterweightRadius},
+            kBrass);
     scene.add(std::make_unique<Box>(toPin * (s.crankRadius * 0.5) + Vec3{0, 0, cheekFrom + cheekDepth / 2.0},
-                                    Frame{toPin, across, kShaftAxis}, Vec3{s.crankRadius * 0.5 + 0.06, 0.1, cheekDepth / 2.0}),
+                                    cheekFrame, Vec3{s.crankRadius * 0.5 + 0.07, 0.11, cheekDepth / 2.0}),
               kBrass);
-    addTube(scene, {toPin * s.crankRadius + Vec3{0, 0, cheekFrom}, kShaftAxis, toPin, cheekDepth + 0.08, 0.085},
+    addTube(scene, {toPin * -(counterweightOffset + 0.1) + Vec3{0, 0, cheekFrom + cheekDepth}, kShaftAxis, toPin,
+                    0.012, 0.09},
+            kRedPaint);
+    addTube(scene, {toPin * s.crankRadius + Vec3{0, 0, caseFront}, kShaftAxis, toPin, cheekDepth + 0.16, 0.075},
             kPolishedSteel);
-    addTube(scene, {{0, 0, -0.75}, kShaftAxis, {1, 0, 0}, 1.95, 0.1}, kPolishedSteel);
+    addTube(scene, {{0, 0, -0.75}, kShaftAxis, anyRadial, 1.9, 0.09}, kPolishedSteel);
     const double flangeAt = 0.95;
-    addTube(scene, {{0, 0, flangeAt}, kShaftAxis, toPin, 0.08, 0.3}, kBrass);
-    scene.add(std::make_unique<Box>(toPin * 0.24 + Vec3{0, 0, flangeAt + 0.085}, Frame{toPin, across, kShaftAxis},
-                                    Vec3{0.055, 0.04, 0.012}),
-              kRedPaint);
-    scene.add(std::make_unique<Sphere>(Vec3{0, 0, 1.2}, 0.12), kPolishedSteel);
+    addTube(scene, {{0, 0, flangeAt}, kShaftAxis, toPin, 0.06, 0.2}, kPolishedSteel);
+    constexpr int kFlangeBolts = 6;
+    for (int bolt = 0; bolt < kFlangeBolts; ++bolt) {
+        const double angle = crankAngle + bolt * (2.0 * kPi / kFlangeBolts);
+        addTube(scene, {radialDirection(angle) * 0.14 + Vec3{0, 0, flangeAt + 0.06}, kShaftAxis, anyRadial, 0.03,
+                        0.022},
+                kDarkSteel);
+    }
+    scene.add(std::make_unique<Sphere>(Vec3{0, 0, flangeAt + 0.16}, 0.1), kPolishedSteel);
 }
 
 }  // namespace render

@@ -2,6 +2,8 @@
 #include "render.hpp"
 
 #include <cassert>
+#include <cmath>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -10,6 +12,26 @@
 namespace render {
 
 namespace {
+
+// A stride coprime with the sample count, so stepping by it visits every pattern index once.
+int patternStride(int count) {
+    for (const int stride : {7, 11, 13}) {
+        if (std::gcd(stride, count) == 1) {
+            return stride;
+        }
+    }
+    return 1;
+}
+
+// Linear up to the knee, then a soft shoulder toward 1, so highlights roll off instead of
+// clipping into flat patches.
+Vec3 toneMap(Vec3 color) {
+    constexpr double kKnee = 0.75;
+    auto channel = [](double c) {
+        return c <= kKnee ? c : kKnee + (1.0 - kKnee) * (1.0 - std::exp(-(c - kKnee) / (1.0 - kKnee)));
+    };
+    return {channel(color.x), channel(color.y), channel(color.z)};
+}
 
 // One pixel of one eye's view: the mean of samples * samples rays in linear light. A pixel that
 // no ray meets gets the background's stored value exactly, so flat areas stay one colour.
@@ -23,10 +45,14 @@ void renderPixel(const Scene& scene, const StudioSettings& studio, const Shading
         for (int column = 0; column < samples; ++column) {
             const double sx = (x + (column + 0.5) / samples) / viewWidth;
             const double sy = (y + (row + 0.5) / samples) / viewHeight;
+            // Scatter the pattern index over the grid so neighbouring sub-samples do not take
+            // neighbouring shadow and occlusion directions.
+            const int count = samples * samples;
+            const SampleSlot slot{(row * samples + column) * patternStride(count) % count, count};
             Vec3 color;
-            if (traceCameraRay(scene, studio, shading, camera.ray(eye, sx, sy), color)) {
+            if (traceCameraRay(scene, studio, shading, camera.ray(eye, sx, sy), slot, color)) {
                 anyHit = true;
-                sum += color;
+                sum += toneMap(color);
             } else {
                 sum += background;
             }

@@ -31,15 +31,15 @@ Vec3 backgroundLinear(const StudioSettings& settings) {
 Vec3 environment(const StudioSettings& settings, Vec3 d) {
     // Floor dark, walls mid grey, ceiling light: a smooth ramp so reflections carry no edges.
     const Vec3 floor{0.025, 0.03, 0.035};
-    const Vec3 wall{0.20, 0.22, 0.24};
-    const Vec3 ceiling{0.55, 0.58, 0.62};
+    const Vec3 wall{0.11, 0.12, 0.13};
+    const Vec3 ceiling{0.38, 0.40, 0.43};
     Vec3 color = d.y < 0.0 ? lerp(wall, floor, smoothstep(0.0, 0.6, -d.y)) : lerp(wall, ceiling, smoothstep(0.0, 0.8, d.y));
     // A teal band just above the horizon, the colour the engine stands in.
     const double band = std::exp(-(d.y - 0.08) * (d.y - 0.08) / 0.01);
     color = lerp(color, backgroundLinear(settings) * 0.8, 0.45 * band);
     // A large soft panel behind the key light makes the broad highlights on round metal.
     const double toKey = dot(d, normalize(settings.keyDirection));
-    color += Vec3{2.4, 2.3, 2.15} * smoothstep(0.80, 0.95, toKey);
+    color += Vec3{2.0, 1.95, 1.85} * smoothstep(0.86, 0.96, toKey);
     return color;
 }
 
