@@ -1,0 +1,166 @@
+// The scripted fake forms run time, the counting pause clock and the Form_Activate runner.
+#include "tests/support/fake_forms.hpp"
+
+#include <cassert>
+#include <utility>
+
+namespace radial::fake {
+
+InputEvent Key(char typed) { return KeyCode(static_cast<std::int16_t>(typed)); }
+
+InputEvent KeyCode(std::int16_t code) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::kKeyPress;
+  event.KeyAscii = code;
+  return event;
+}
+
+InputEvent Escape() { return KeyCode(27); }
+
+InputEvent Move(float X, float Y) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::kMouseMove;
+  event.X = X;
+  event.Y = Y;
+  return event;
+}
+
+InputEvent Click() {
+  InputEvent event;
+  event.kind = InputEvent::Kind::kClick;
+  return event;
+}
+
+InputEvent DblClick() {
+  InputEvent event;
+  event.kind = InputEvent::Kind::kDblClick;
+  return event;
+}
+
+FakeForms::FakeForms() {
+  pictures_.reserve(kFrameCount);
+  for (int frame = 0; frame < kFrameCount; ++frame) pictures_.emplace_back(frame);
+}
+
+void FakeForms::At(int pump, InputEvent event) { script_.emplace(pump, event); }
+
+void FakeForms::At(int pump, std::initializer_list<InputEvent> events) {
+  for (const InputEvent& event : events) At(pump, event);
+}
+
+void FakeForms::Attach(FormEvents& events) { events_ = &events; }
+
+const IPictureDisp& FakeForms::ImagePicture(int number) {
+  if (dispatching_) ++calls_from_handlers_;
+  if (number < 1 || number > kFrameCount) {
+    RaiseRunTimeError("no frame holder Image" + std::to_string(number));
+  }
+  log_.push_back("take " + std::to_string(number));
+  return pictures_[static_cast<std::size_t>(number - 1)];
+}
+
+void FakeForms::SetPicture(const IPictureDisp* picture) {
+  if (dispatching_) ++calls_from_handlers_;
+  const int frame = FrameOf(picture);
+  shown_.push_back(frame);
+  log_.push_back(frame == kNoPicture ? std::string("show none") : "show " + std::to_string(frame));
+}
+
+void FakeForms::DoEvents() {
+  if (dispatching_) {
+    // A handler pumping events: recorded as a fault, not run again inside itself.
+    ++calls_from_handlers_;
+    return;
+  }
+  assert(events_ != nullptr && "DoEvents before the event procedures were attached");
+  const int pump = ++pumps_;
+  log_.push_back("pump " + std::to_string(pump));
+  for (const auto& observer : on_pump_) observer(pump);
+
+  {
+    // Cleared on every way out, End's exception included.
+    struct DispatchScope {
+      bool& flag;
+      explicit DispatchScope(bool& f) : flag(f) { flag = true; }
+      ~DispatchScope() { flag = false; }
+    } scope(dispatching_);
+    const auto [first, last] = script_.equal_range(pump);
+    for (auto it = first; it != last; ++it) Dispatch(it->second);
+  }
+  for (const auto& observer : after_pump_events_) observer(pump);
+
+  if (pump == stop_after_pump_) throw ScriptStopped{pump};
+}
+
+void FakeForms::Dispatch(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::kKeyPress:
+      events_->Picture1_KeyPress(event.KeyAscii);
+      return;
+    case InputEvent::Kind::kMouseMove:
+      events_->Picture1_MouseMove(0, 0, event.X, event.Y);
+      return;
+    case InputEvent::Kind::kClick:
+      events_->Picture1_Click();
+      return;
+    case InputEvent::Kind::kDblClick:
+      // Only the DblClick: a script that wants the Click of the first press lists it too.
+      events_->Picture1_DblClick();
+      return;
+  }
+}
+
+void FakeForms::Cls() { log_.push_back("cls"); }
+
+void FakeForms::End() {
+  log_.push_back("end");
+  ended_ = true;
+  throw ProgramEnded{};
+}
+
+void FakeForms::RaiseRunTimeError(std::string_view what) {
+  log_.push_back("error");
+  throw RunTimeError(std::string(what));
+}
+
+bool FakeForms::EndedAfterCls() const {
+  const std::size_t size = log_.size();
+  return ended_ && size >= 2 && log_[size - 1] == "end" && log_[size - 2] == "cls";
+}
+
+int FakeForms::FrameOf(const IPictureDisp* picture) const {
+  if (picture == nullptr) return kNoPicture;
+  for (const FakePicture& candidate : pictures_) {
+    if (&candidate == picture) return candidate.frame();
+  }
+  return kForeignPicture;
+}
+
+std::chrono::nanoseconds FakePauseClock::Now() {
+  ++readings_;
+  last_ = next_;
+  next_ += advance_;
+  return last_;
+}
+
+void FakePauseClock::Mark() {
+  readings_at_mark_ = readings_;
+  first_after_mark_ = next_;
+}
+
+std::chrono::nanoseconds FakePauseClock::WaitedSinceMark() const {
+  if (readings_ == readings_at_mark_) return std::chrono::nanoseconds{0};
+  return last_ - first_after_mark_;
+}
+
+RunEnd RunFormActivate(Form1& form) {
+  try {
+    form.Form_Activate();
+  } catch (const ProgramEnded&) {
+    return RunEnd::kProgramEnded;
+  } catch (const ScriptStopped&) {
+    return RunEnd::kScriptStopped;
+  }
+}
+
+}  // namespace radial::fake

@@ -1,0 +1,169 @@
+// The scripted fake of the forms run time, for the player's tests and benchmarks: twelve fake
+// frame pictures, a record of every picture shown, every pump and every holder taken, and a
+// script of input events that DoEvents replays through the attached event procedures, as the
+// real platform does. Also a counting fake of the pause clock, and a runner that drives
+// Form_Activate until the program ends or the script stops it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/form.hpp"
+#include "window/forms.hpp"
+#include "window/geometry.hpp"
+
+namespace radial::fake {
+
+// What shown() records when the view was given no picture (the empty slot 12).
+inline constexpr int kNoPicture = -1;
+// What shown() records for a picture that is not one of the fake's twelve.
+inline constexpr int kForeignPicture = -2;
+
+// Pumps are numbered from 1 in the order they run. The loading sequence pumps eleven times,
+// pump j right after slot j of the frame table is filled; tick t pumps at the end of its pause.
+inline constexpr int kLoadingPumps = 11;
+constexpr int LoadingPump(int slot) { return slot; }
+constexpr int TickPump(int tick) { return kLoadingPumps + tick; }
+
+// A frame picture that knows which frame it is.
+class FakePicture final : public IPictureDisp {
+ public:
+  explicit FakePicture(int frame) : frame_(frame) {}
+  int Width() const override { return kFrameWidth; }
+  int Height() const override { return kFrameHeight; }
+  int frame() const { return frame_; }
+
+ private:
+  int frame_;
+};
+
+// One input event of a script, delivered to the frame view's event procedures.
+struct InputEvent {
+  enum class Kind { kKeyPress, kMouseMove, kClick, kDblClick };
+  Kind kind = Kind::kClick;
+  std::int16_t KeyAscii = 0;
+  float X = 0.0f;
+  float Y = 0.0f;
+};
+
+InputEvent Key(char typed);  // a typed ASCII character: Key('+')
+InputEvent KeyCode(std::int16_t code);
+InputEvent Escape();
+InputEvent Move(float X, float Y);  // in view units
+InputEvent Click();
+InputEvent DblClick();
+
+// RaiseRunTimeError throws this: the error the platform would report before ending.
+struct RunTimeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// DoEvents throws this after the pump set by StopAfterPump, so a test can end the main loop.
+// Only RunFormActivate catches it.
+struct ScriptStopped {
+  int pump;
+};
+
+class FakeForms final : public Forms {
+ public:
+  FakeForms();
+
+  // ---- The script -----------------------------------------------------------------------
+  // Delivers `event` during pump `pump`, after the events already scripted for that pump.
+  void At(int pump, InputEvent event);
+  void At(int pump, std::initializer_list<InputEvent> events);
+  // After pump `pump` has delivered its events, DoEvents throws ScriptStopped.
+  void StopAfterPump(int pump) { stop_after_pump_ = pump; }
+  // Adds an observer called at the start of every pump, before its events, after those added
+  // earlier: lets a test look at the player as the last tick (or the loading so far) left it.
+  void OnPump(std::function<void(int pump)> observer) { on_pump_.push_back(std::move(observer)); }
+  // Adds an observer called at the end of every pump, after its events (not when one of them
+  // ended the program).
+  void AfterPumpEvents(std::function<void(int pump)> observer) {
+    after_pump_events_.push_back(std::move(observer));
+  }
+
+  // ---- Forms ------------------------------------------------------------------------------
+  void Attach(FormEvents& events) override;
+  const IPictureDisp& ImagePicture(int number) override;
+  void SetPicture(const IPictureDisp* picture) override;
+  void DoEvents() override;
+  void Cls() override;
+  [[noreturn]] void End() override;
+  [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
+
+  // ---- The record -------------------------------------------------------------------------
+  // The frame of every picture shown, in order (kNoPicture for none).
+  const std::vector<int>& shown() const { return shown_; }
+  int pumps() const { return pumps_; }
+  // Everything in order: "take 3" (holder Image3's picture taken), "show 2", "show none",
+  // "pump 4", "cls", "end", "error".
+  const std::vector<std::string>& log() const { return log_; }
+  bool ended() const { return ended_; }
+  // True when the program ended and Cls came right before End.
+  bool EndedAfterCls() const;
+  // SetPicture, DoEvents or ImagePicture called by an event procedure inside a pump: the
+  // handlers must write player variables and nothing else.
+  int calls_from_handlers() const { return calls_from_handlers_; }
+
+  // The frame a picture reference shows: kNoPicture for nullptr, kForeignPicture for a
+  // picture the fake did not hand out.
+  int FrameOf(const IPictureDisp* picture) const;
+  const FakePicture& picture(int frame) const { return pictures_.at(static_cast<std::size_t>(frame)); }
+
+ private:
+  void Dispatch(const InputEvent& event);
+
+  std::vector<FakePicture> pictures_;  // frames 0 to 11, built once, never resized
+  FormEvents* events_ = nullptr;
+  std::multimap<int, InputEvent> script_;  // equal pumps keep the order they were added in
+  int stop_after_pump_ = -1;
+  std::vector<std::function<void(int)>> on_pump_;
+  std::vector<std::function<void(int)>> after_pump_events_;
+
+  std::vector<int> shown_;
+  std::vector<std::string> log_;
+  int pumps_ = 0;
+  bool ended_ = false;
+  bool dispatching_ = false;
+  int calls_from_handlers_ = 0;
+};
+
+// A pause clock that moves on by a fixed amount at every reading, and counts the readings.
+class FakePauseClock final : public PauseClock {
+ public:
+  explicit FakePauseClock(std::chrono::nanoseconds advance_per_reading,
+                          std::chrono::nanoseconds start = std::chrono::nanoseconds{0})
+      : advance_(advance_per_reading), next_(start) {}
+
+  std::chrono::nanoseconds Now() override;
+
+  std::int64_t readings() const { return readings_; }
+
+  // Remembers this moment, so that WaitedSinceMark() tells how much fake time the readings
+  // since then covered: from the first to the last of them, 0 when there was none.
+  void Mark();
+  std::chrono::nanoseconds WaitedSinceMark() const;
+
+ private:
+  std::chrono::nanoseconds advance_;
+  std::chrono::nanoseconds next_;
+  std::chrono::nanoseconds last_{0};
+  std::int64_t readings_ = 0;
+  std::int64_t readings_at_mark_ = 0;
+  std::chrono::nanoseconds first_after_mark_{0};
+};
+
+enum class RunEnd { kProgramEnded, kScriptStopped };
+
+// Runs form.Form_Activate() until End or the script's stop. A run-time error is not caught:
+// it reaches the caller as RunTimeError.
+RunEnd RunFormActivate(Form1& form);
+
+}  // namespace radial::fake
