@@ -1,0 +1,89 @@
+// The display rules of window/display.hpp: which drivers show nothing, the no-display verdict
+// and when a run-time error may show a message box.
+#include "window/display.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace radial {
+namespace {
+
+struct DriverCase {
+  const char* driver;
+  bool shows_nothing;
+};
+
+TEST(VideoDriverShowsNothing, KnowsTheDriversWithoutAScreen) {
+  constexpr DriverCase kCases[] = {{"offscreen", true}, {"dummy", true},  {"evdev", true},
+                                   {"x11", false},      {"wayland", false}, {"KMSDRM", false},
+                                   {"", false},         {"Offscreen", false}};
+  for (const DriverCase& c : kCases) {
+    EXPECT_EQ(VideoDriverShowsNothing(c.driver), c.shows_nothing) << c.driver;
+  }
+}
+
+struct VerdictCase {
+  const char* name;
+  DisplayEnvironment environment;
+  const char* current_driver;  // nullptr: SDL_Init failed with sdl_error
+  const char* sdl_error;
+  std::optional<std::string> verdict;
+};
+
+class NoDisplayVerdictTest : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(NoDisplayVerdictTest, Decides) {
+  const VerdictCase& c = GetParam();
+  EXPECT_EQ(NoDisplayVerdict(c.environment, c.current_driver, c.sdl_error), c.verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoDisplayVerdictTest,
+    testing::Values(
+        VerdictCase{"X11Display", {nullptr, ":0", nullptr}, "x11", "", std::nullopt},
+        VerdictCase{"WaylandDisplay", {nullptr, nullptr, "wayland-0"}, "wayland", "",
+                    std::nullopt},
+        VerdictCase{"ConsoleDriverShows", {nullptr, nullptr, nullptr}, "KMSDRM", "",
+                    std::nullopt},
+        VerdictCase{"FallbackWithoutDisplay", {nullptr, nullptr, nullptr}, "offscreen", "",
+                    "DISPLAY is not set"},
+        VerdictCase{"FallbackWithUnreachableDisplay", {nullptr, ":5", nullptr}, "dummy", "",
+                    "cannot open display :5"},
+        VerdictCase{"FallbackWithUnreachableWayland", {nullptr, nullptr, "wayland-1"}, "evdev",
+                    "", "cannot open Wayland display wayland-1"},
+        VerdictCase{"InitFailsWithUnreachableDisplay", {nullptr, ":5", nullptr}, nullptr,
+                    "No available video device",
+                    "cannot open display :5 (No available video device)"},
+        VerdictCase{"InitFailsWithoutDisplay", {nullptr, nullptr, nullptr}, nullptr,
+                    "No available video device", "DISPLAY is not set"},
+        VerdictCase{"EmptyVariablesCountAsUnset", {"", "", ""}, "offscreen", "",
+                    "DISPLAY is not set"},
+        VerdictCase{"ExplicitOffscreenIsAccepted", {"offscreen", nullptr, nullptr}, "offscreen",
+                    "", std::nullopt},
+        VerdictCase{"ExplicitDriverThatFails", {"x11", nullptr, nullptr}, nullptr,
+                    "No available video device",
+                    "SDL_VIDEODRIVER=x11 cannot start (No available video device)"}),
+    [](const testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
+
+struct MessageBoxCase {
+  const char* current_driver;
+  const char* no_message_box;
+  bool wanted;
+};
+
+TEST(MessageBoxWanted, OnlyWhereSomeoneCanSeeAndCloseIt) {
+  constexpr MessageBoxCase kCases[] = {
+      {"x11", nullptr, true},       {"wayland", "", true},      {"x11", "1", false},
+      {"x11", "yes", false},        {"offscreen", nullptr, false}, {"dummy", nullptr, false},
+      {nullptr, nullptr, false}};
+  for (const MessageBoxCase& c : kCases) {
+    EXPECT_EQ(MessageBoxWanted(c.current_driver, c.no_message_box), c.wanted)
+        << (c.current_driver ? c.current_driver : "(no video)") << ", "
+        << (c.no_message_box ? c.no_message_box : "(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace radial

@@ -1,0 +1,164 @@
+// Decoding the frame set: the embedded frames become twelve pictures of the frame size in the
+// window's pixel format, and a frame that does not decode stops start-up with its name.
+#include "window/jpeg.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frames/frame_set.hpp"
+#include "window/errors.hpp"
+
+namespace radial {
+namespace {
+
+struct TurboJpegDeleter {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TurboJpegHandle = std::unique_ptr<void, TurboJpegDeleter>;
+
+// Frame `index` decoded on its own to plain RGB bytes, to compare the pictures with.
+std::vector<unsigned char> ReferenceRgb(int index) {
+  const EmbeddedFrame& frame = EmbeddedFrames()[static_cast<std::size_t>(index)];
+  const TurboJpegHandle decompressor(tjInitDecompress());
+  std::vector<unsigned char> rgb(std::size_t{kFrameWidth} * kFrameHeight * 3);
+  EXPECT_EQ(tjDecompress2(decompressor.get(), frame.bytes.data(), frame.bytes.size(), rgb.data(),
+                          kFrameWidth, 0, kFrameHeight, TJPF_RGB, 0),
+            0)
+      << tjGetErrorStr2(decompressor.get());
+  return rgb;
+}
+
+TEST(DecodeFrames, EmbeddedFramesBecomeTwelveFrameSizedPictures) {
+  const FrameHolders holders = DecodeFrames(EmbeddedFrames());
+  for (const Picture& picture : holders) {
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture.Width(), kFrameWidth);
+    EXPECT_EQ(picture.Height(), kFrameHeight);
+    EXPECT_EQ(picture.surface()->format->format, kPicturePixelFormat);
+  }
+}
+
+// Catches a swapped channel order or a wrong pitch: every pixel of every frame must read back
+// through SDL as the colour TurboJPEG gives on its own.
+TEST(DecodeFrames, PicturesHoldTheFramesColours) {
+  const FrameHolders holders = DecodeFrames(EmbeddedFrames());
+  for (int index = 0; index < kFrameCount; ++index) {
+    const std::vector<unsigned char> rgb = ReferenceRgb(index);
+    const SDL_Surface& surface = *holders[static_cast<std::size_t>(index)].surface();
+    int mismatches = 0;
+    for (int y = 0; y < kFrameHeight; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(
+                                                            surface.pixels) +
+                                                        y * surface.pitch);
+      for (int x = 0; x < kFrameWidth; ++x) {
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(row[x], surface.format, &r, &g, &b);
+        const unsigned char* expected = &rgb[(static_cast<std::size_t>(y) * kFrameWidth + x) * 3];
+        if (r != expected[0] || g != expected[1] || b != expected[2]) ++mismatches;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "frame " << index;
+  }
+}
+
+// A small JPEG of another size, made here with TurboJPEG's encoder.
+std::vector<unsigned char> SmallJpeg(int width, int height) {
+  const TurboJpegHandle compressor(tjInitCompress());
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3, 128);
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(compressor.get(), rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size,
+                        TJSAMP_420, 90, 0),
+            0);
+  std::vector<unsigned char> bytes(jpeg, jpeg + size);
+  tjFree(jpeg);
+  return bytes;
+}
+
+struct BadFrameCase {
+  const char* name;
+  int index;                                            // the frame that gets the bad bytes
+  std::vector<unsigned char> (*bad_bytes)(int index);  // made from that frame's good bytes
+  const char* why;                                      // expected in the message
+};
+
+std::vector<unsigned char> GoodBytes(int index) {
+  const auto bytes = EmbeddedFrames()[static_cast<std::size_t>(index)].bytes;
+  return {bytes.begin(), bytes.end()};
+}
+
+class DecodeBadFrameTest : public testing::TestWithParam<BadFrameCase> {};
+
+TEST_P(DecodeBadFrameTest, StopsStartUpNamingTheFrame) {
+  const BadFrameCase& c = GetParam();
+  const std::vector<unsigned char> bad = c.bad_bytes(c.index);
+  std::array<EmbeddedFrame, kFrameCount> frames;
+  std::copy(EmbeddedFrames().begin(), EmbeddedFrames().end(), frames.begin());
+  frames[static_cast<std::size_t>(c.index)].bytes = bad;
+
+  const std::string name = std::string(frames[static_cast<std::size_t>(c.index)].file_name);
+  try {
+    DecodeFrames(frames);
+    FAIL() << "a bad frame was decoded";
+  } catch (const StartupError& error) {
+    const std::string expected_start =
+        "frame " + std::to_string(c.index) + " (" + name + ") cannot be decoded: ";
+    const std::string message = error.what();
+    EXPECT_EQ(message.substr(0, expected_start.size()), expected_start) << message;
+    EXPECT_NE(message.find(c.why), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DecodeBadFrameTest,
+    testing::Values(
+        BadFrameCase{"Truncated", 7,
+                     [](int index) {
+                       std::vector<unsigned char> bytes = GoodBytes(index);
+                       bytes.resize(bytes.size() / 2);
+                       return bytes;
+                     },
+                     "Premature end of JPEG file"},
+        BadFrameCase{"HeadersWithoutScan", 3,
+                     [](int index) {
+                       std::vector<unsigned char> bytes = GoodBytes(index);
+                       bytes.resize(600);
+                       return bytes;
+                     },
+                     "JPEG"},
+        BadFrameCase{"NotAJpeg", 0,
+                     [](int index) {
+                       std::vector<unsigned char> bytes = GoodBytes(index);
+                       bytes[0] = 0x00;
+                       bytes[1] = 0x00;
+                       return bytes;
+                     },
+                     "Not a JPEG file"},
+        BadFrameCase{"WrongSize", 11, [](int) { return SmallJpeg(16, 24); },
+                     "it is 16 x 24 pixels, not 512 x 384"},
+        BadFrameCase{"Empty", 5, [](int) { return std::vector<unsigned char>(); },
+                     "the file is empty"}),
+    [](const testing::TestParamInfo<BadFrameCase>& info) { return std::string(info.param.name); });
+
+TEST(DecodeFrames, NamesTheFirstBadFrame) {
+  std::array<EmbeddedFrame, kFrameCount> frames;
+  std::copy(EmbeddedFrames().begin(), EmbeddedFrames().end(), frames.begin());
+  const std::vector<unsigned char> garbage(100, 0x55);
+  frames[4].bytes = garbage;
+  frames[9].bytes = garbage;
+  try {
+    DecodeFrames(frames);
+    FAIL() << "bad frames were decoded";
+  } catch (const StartupError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("frame 4 (frame04.jpg)", 0), 0u) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace radial

@@ -1,0 +1,555 @@
+// The SDL forms run time under SDL's offscreen driver: the window as built, the view as
+// painted, the events as delivered, and the run-time error path.
+#include "window/sdl_forms.hpp"
+
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "player/form.hpp"
+#include "window/errors.hpp"
+#include "window/geometry.hpp"
+
+namespace radial {
+
+// Colours print as (r, g, b) in failures; found by argument-dependent lookup, so not in the
+// unnamed namespace.
+void PrintTo(const Rgb& colour, std::ostream* out) {
+  *out << "(" << int{colour.r} << ", " << int{colour.g} << ", " << int{colour.b} << ")";
+}
+
+namespace {
+
+// ---- Test pictures ----------------------------------------------------------------------
+
+// Every pixel of every test frame is different: red and green carry x and y modulo 256, blue
+// the rest of x and y and the frame. Blue stays below 64, so no frame pixel has an edge colour.
+Rgb PatternColour(int frame, int x, int y) {
+  return {static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF),
+          static_cast<std::uint8_t>(0x10 + (x >> 8) + ((y >> 8) << 1) + 4 * frame)};
+}
+
+FrameHolders PatternFrames() {
+  FrameHolders holders;
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    Picture picture = Picture::Blank(kFrameWidth, kFrameHeight);
+    SDL_Surface* surface = picture.surface();
+    for (int y = 0; y < kFrameHeight; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface->pixels) +
+                                            y * surface->pitch);
+      for (int x = 0; x < kFrameWidth; ++x) {
+        const Rgb colour = PatternColour(frame, x, y);
+        row[x] = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
+      }
+    }
+    holders[static_cast<std::size_t>(frame)] = std::move(picture);
+  }
+  return holders;
+}
+
+// The colour of the window's surface at client pixel (x, y).
+Rgb ClientPixel(SdlForms& forms, int x, int y) {
+  const SDL_Surface& surface = *SDL_GetWindowSurface(forms.window());
+  const auto* row = reinterpret_cast<const Uint32*>(
+      static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch);
+  Rgb colour{};
+  SDL_GetRGB(row[x], surface.format, &colour.r, &colour.g, &colour.b);
+  return colour;
+}
+
+// ---- A recording of the event procedures ------------------------------------------------
+
+class RecordedEvents final : public FormEvents {
+ public:
+  void Picture1_KeyPress(std::int16_t KeyAscii) override {
+    calls.push_back("KeyPress(" + std::to_string(KeyAscii) + ")");
+  }
+  void Picture1_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override {
+    std::ostringstream call;
+    call.precision(12);
+    call << "MouseMove(" << Button << ", " << Shift << ", " << X << ", " << Y << ")";
+    calls.push_back(call.str());
+  }
+  void Picture1_Click() override { calls.push_back("Click"); }
+  void Picture1_DblClick() override { calls.push_back("DblClick"); }
+
+  std::vector<std::string> calls;
+};
+
+// ---- The fixture: the window built with the pattern frames, events attached and drained --
+
+class SdlFormsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    forms_.Attach(events_);
+    forms_.DoEvents();  // whatever SDL queued while the window was built
+    events_.calls.clear();
+  }
+  void TearDown() override { SDL_SetModState(KMOD_NONE); }
+
+  SDL_Surface& WindowSurface() { return *SDL_GetWindowSurface(forms_.window()); }
+
+  Rgb ClientPixel(int x, int y) { return radial::ClientPixel(forms_, x, y); }
+
+  void Scribble(int x, int y) {
+    SDL_Surface& surface = WindowSurface();
+    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface.pixels) +
+                                          y * surface.pitch);
+    row[x] = SDL_MapRGB(surface.format, 1, 2, 3);
+  }
+
+  std::vector<Uint32> WholeSurface() {
+    SDL_Surface& surface = WindowSurface();
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < surface.h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(
+          static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch);
+      pixels.insert(pixels.end(), row, row + surface.w);
+    }
+    return pixels;
+  }
+
+  void Show(int frame) {
+    forms_.SetPicture(&forms_.ImagePicture(frame + 1));
+    forms_.DoEvents();
+  }
+
+  void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+  int PendingEvents() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  Uint32 WindowId() { return SDL_GetWindowID(forms_.window()); }
+
+  SdlForms forms_{PatternFrames()};
+  RecordedEvents events_;
+};
+
+// ---- The window as built ----------------------------------------------------------------
+
+TEST_F(SdlFormsTest, CaptionIsTheDesignedOne) {
+  const std::string caption = SDL_GetWindowTitle(forms_.window());
+  EXPECT_EQ(caption, kCaption);
+  EXPECT_EQ(caption.size(), 86u);
+  EXPECT_EQ(caption.find("Vandemoorquisthalbergens      USE:"), 20u);  // six blanks
+  EXPECT_NE(caption.find("mouse       ESC to Quit"), std::string::npos);  // seven blanks
+  EXPECT_EQ(caption.find("       USE:"), std::string::npos);
+  EXPECT_EQ(caption.find("        ESC"), std::string::npos);
+}
+
+TEST_F(SdlFormsTest, ClientAreaHasTheDesignedSizeAndCannotBeResized) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(forms_.window(), &width, &height);
+  EXPECT_EQ(width, kClientWidth);
+  EXPECT_EQ(height, kClientHeight);
+  EXPECT_EQ(WindowSurface().w, kClientWidth);
+  EXPECT_EQ(WindowSurface().h, kClientHeight);
+  EXPECT_EQ(SDL_GetWindowFlags(forms_.window()) & SDL_WINDOW_RESIZABLE, 0u);
+}
+
+TEST_F(SdlFormsTest, PicturesAreInTheWindowSurfaceFormat) {
+  for (int number = 1; number <= kFrameCount; ++number) {
+    const auto& picture = dynamic_cast<const Picture&>(forms_.ImagePicture(number));
+    EXPECT_EQ(picture.surface()->format->format, WindowSurface().format->format) << number;
+  }
+}
+
+TEST_F(SdlFormsTest, HoldersCarryTheirFramesInOrder) {
+  for (int number = 1; number <= kFrameCount; ++number) {
+    Show(number - 1);
+    EXPECT_EQ(ClientPixel(kInnerLeft, kInnerTop), PatternColour(number - 1, 0, 0))
+        << "Image" << number;
+  }
+}
+
+// ---- The view as painted ----------------------------------------------------------------
+
+struct EdgePixel {
+  const char* where;
+  int x;
+  int y;
+  Rgb colour;
+};
+
+TEST_F(SdlFormsTest, ViewHasTheClassicSunkenEdgeOnEveryVisibleSide) {
+  Show(0);
+  constexpr EdgePixel kEdge[] = {
+      {"outer top", 200, 0, kEdgeOuterTopLeft},
+      {"inner top", 200, 1, kEdgeInnerTopLeft},
+      {"outer left", 0, 200, kEdgeOuterTopLeft},
+      {"inner left", 1, 200, kEdgeInnerTopLeft},
+      {"outer right", 511, 200, kEdgeOuterBottomRight},
+      {"inner right", 510, 200, kEdgeInnerBottomRight},
+      {"outer left, last client row", 0, 383, kEdgeOuterTopLeft},
+      {"inner right, last client row", 510, 383, kEdgeInnerBottomRight},
+      // Top and left lines first, bottom and right over them at the corners.
+      {"top-left corner", 0, 0, kEdgeOuterTopLeft},
+      {"top-right corner", 511, 0, kEdgeOuterBottomRight},
+      {"outer top meets inner right", 510, 0, kEdgeOuterTopLeft},
+      {"inner top-right corner", 510, 1, kEdgeInnerBottomRight},
+      {"inner top-left corner", 1, 1, kEdgeInnerTopLeft},
+  };
+  for (const EdgePixel& pixel : kEdge) {
+    EXPECT_EQ(ClientPixel(pixel.x, pixel.y), pixel.colour) << pixel.where;
+  }
+}
+
+TEST_F(SdlFormsTest, FrameIsDrawnUnscaledFromTheInnerTopLeftAndClipped) {
+  Show(3);
+  EXPECT_EQ(ClientPixel(2, 2), PatternColour(3, 0, 0));
+  EXPECT_EQ(ClientPixel(258, 194), PatternColour(3, 256, 192));
+  EXPECT_EQ(ClientPixel(509, 2), PatternColour(3, 507, 0));  // the last visible column
+  EXPECT_EQ(ClientPixel(509, 383), PatternColour(3, 507, 381));  // the last visible pixel
+  EXPECT_EQ(ClientPixel(2, 383), PatternColour(3, 0, 381));  // rows 382-383 lie below
+  // Columns 508-511 of the frame would land on the edge: it stays.
+  for (int y = 2; y < kClientHeight; ++y) {
+    ASSERT_EQ(ClientPixel(510, y), kEdgeInnerBottomRight) << "row " << y;
+    ASSERT_EQ(ClientPixel(511, y), kEdgeOuterBottomRight) << "row " << y;
+  }
+  for (int x = 0; x < kClientWidth; ++x) {
+    ASSERT_NE(ClientPixel(x, 0), PatternColour(3, x - 2, 0)) << "column " << x;
+    ASSERT_NE(ClientPixel(x, 1), PatternColour(3, x - 2, 0)) << "column " << x;
+  }
+}
+
+TEST_F(SdlFormsTest, ViewWithoutPictureShowsItsBackground) {
+  forms_.SetPicture(nullptr);
+  forms_.DoEvents();
+  EXPECT_EQ(ClientPixel(2, 2), kButtonFace);
+  EXPECT_EQ(ClientPixel(509, 383), kButtonFace);
+  Show(0);
+  forms_.SetPicture(nullptr);
+  forms_.DoEvents();
+  EXPECT_EQ(ClientPixel(258, 194), kButtonFace);
+}
+
+TEST_F(SdlFormsTest, SetPictureShowsNothingBeforeTheNextPump) {
+  Show(0);
+  forms_.SetPicture(&forms_.ImagePicture(6));
+  EXPECT_EQ(ClientPixel(2, 2), PatternColour(0, 0, 0));
+  forms_.DoEvents();
+  EXPECT_EQ(ClientPixel(2, 2), PatternColour(5, 0, 0));
+}
+
+// A pixel scribbled into the window's surface shows whether a pump painted.
+TEST_F(SdlFormsTest, ShowingThePictureAlreadyShownPaintsNothing) {
+  Show(2);
+  Scribble(100, 100);
+  forms_.SetPicture(&forms_.ImagePicture(3));
+  forms_.DoEvents();
+  EXPECT_EQ(ClientPixel(100, 100), (Rgb{1, 2, 3}));
+}
+
+TEST_F(SdlFormsTest, ShowingAnotherPicturePaints) {
+  Show(2);
+  Scribble(100, 100);
+  Show(4);
+  EXPECT_EQ(ClientPixel(100, 100), PatternColour(4, 98, 98));
+}
+
+TEST_F(SdlFormsTest, ExposeRepaintsTheWholeView) {
+  Show(2);
+  Scribble(100, 100);
+  Scribble(0, 50);  // on the edge
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  expose.window.windowID = WindowId();
+  Push(expose);
+  forms_.DoEvents();
+  EXPECT_EQ(ClientPixel(100, 100), PatternColour(2, 98, 98));
+  EXPECT_EQ(ClientPixel(0, 50), kEdgeOuterTopLeft);
+}
+
+TEST_F(SdlFormsTest, ClsChangesNothingVisible) {
+  Show(8);
+  const std::vector<Uint32> before = WholeSurface();
+  forms_.Cls();
+  forms_.DoEvents();
+  EXPECT_EQ(WholeSurface(), before);
+}
+
+// ---- Events -----------------------------------------------------------------------------
+
+SDL_Event Text(const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+  return event;
+}
+
+SDL_Event KeyDown(SDL_Keycode key, Uint8 repeat = 0) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.repeat = repeat;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  return event;
+}
+
+SDL_Event Motion(int x, int y, Uint32 buttons = 0) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  event.motion.state = buttons;
+  return event;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button, Uint8 clicks, int x = 100, int y = 100) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = button;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = clicks;
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+SDL_Event LeftDown(Uint8 clicks) { return Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, clicks); }
+SDL_Event LeftUp(Uint8 clicks) { return Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, clicks); }
+
+struct EventCase {
+  const char* name;
+  std::vector<SDL_Event> events;
+  std::vector<std::string> calls;
+};
+
+class SdlFormsEventTest : public SdlFormsTest, public testing::WithParamInterface<EventCase> {};
+
+TEST_P(SdlFormsEventTest, OnePumpDeliversEveryEventInOrder) {
+  for (SDL_Event event : GetParam().events) {
+    event.window.windowID = WindowId();  // at the same place in every event of the union
+    Push(event);
+  }
+  forms_.DoEvents();
+  EXPECT_EQ(events_.calls, GetParam().calls);
+  EXPECT_EQ(PendingEvents(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, SdlFormsEventTest,
+    testing::Values(
+        EventCase{"TypedPlus", {Text("+")}, {"KeyPress(43)"}},
+        EventCase{"TypedCommands", {Text("-"), Text("/"), Text("*")},
+                  {"KeyPress(45)", "KeyPress(47)", "KeyPress(42)"}},
+        EventCase{"TypedTwoByteCharacter", {Text("\xC3\xA9")}, {"KeyPress(233)"}},
+        EventCase{"TypedAstralCharacter", {Text("\xF0\x9F\x98\x80")},
+                  {"KeyPress(-10179)", "KeyPress(-8704)"}},
+        EventCase{"TypedSeveralInOneEvent", {Text("a+")}, {"KeyPress(97)", "KeyPress(43)"}},
+        EventCase{"Escape", {KeyDown(SDLK_ESCAPE)}, {"KeyPress(27)"}},
+        EventCase{"EscapeRepeated", {KeyDown(SDLK_ESCAPE), KeyDown(SDLK_ESCAPE, 1)},
+                  {"KeyPress(27)", "KeyPress(27)"}},
+        EventCase{"KeysThatTypeNoText",
+                  {KeyDown(SDLK_RETURN), KeyDown(SDLK_KP_ENTER), KeyDown(SDLK_BACKSPACE),
+                   KeyDown(SDLK_TAB)},
+                  {"KeyPress(13)", "KeyPress(13)", "KeyPress(8)", "KeyPress(9)"}},
+        // Their characters come as text; the key itself adds nothing.
+        EventCase{"KeysThatTypeText", {KeyDown(SDLK_PLUS), KeyDown(SDLK_KP_PLUS), KeyDown(SDLK_a)},
+                  {}},
+        EventCase{"MoveToTheFramesCentre", {Motion(258, 194)}, {"MouseMove(0, 0, 7.5, 7.5)"}},
+        EventCase{"MoveToTheInnerTopLeft", {Motion(2, 2)}, {"MouseMove(0, 0, 0, 0)"}},
+        EventCase{"MoveOntoTheEdge", {Motion(0, 1)},
+                  {"MouseMove(0, 0, -0.05859375, -0.0390625)"}},
+        EventCase{"MoveToTheLastVisiblePixel", {Motion(509, 383)},
+                  {"MouseMove(0, 0, 14.853515625, 14.8828125)"}},
+        EventCase{"MoveWithButtonsHeld", {Motion(2, 2, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK)},
+                  {"MouseMove(5, 0, 0, 0)"}},
+        EventCase{"Click", {LeftDown(1), LeftUp(1)}, {"Click"}},
+        EventCase{"DoubleClick", {LeftDown(1), LeftUp(1), LeftDown(2), LeftUp(2)},
+                  {"Click", "DblClick"}},
+        EventCase{"RightAndMiddleButtonsDoNotClick",
+                  {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1),
+                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1),
+                   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 2),
+                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 2)},
+                  {}},
+        EventCase{"ReleaseOutsideTheWindowIsNoClick",
+                  {LeftDown(1), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 600, 100)},
+                  {}},
+        EventCase{"MixedInArrivalOrder",
+                  {Text("+"), Motion(258, 194), LeftDown(1), KeyDown(SDLK_TAB), LeftUp(1),
+                   Text("-"), LeftDown(2)},
+                  {"KeyPress(43)", "MouseMove(0, 0, 7.5, 7.5)", "KeyPress(9)", "Click",
+                   "KeyPress(45)", "DblClick"}}),
+    [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SdlFormsTest, MoveCarriesTheShiftState) {
+  SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RALT));
+  SDL_Event motion = Motion(2, 2);
+  motion.motion.windowID = WindowId();
+  Push(motion);
+  forms_.DoEvents();
+  EXPECT_THAT(events_.calls, testing::ElementsAre("MouseMove(0, 5, 0, 0)"));
+}
+
+struct CloseCase {
+  const char* name;
+  SDL_Event close;
+};
+
+class SdlFormsCloseTest : public SdlFormsTest, public testing::WithParamInterface<CloseCase> {};
+
+// Closing ends the program like Escape: no event after it reaches a procedure.
+TEST_P(SdlFormsCloseTest, EndsTheProgram) {
+  Push(Text("+"));
+  SDL_Event close = GetParam().close;
+  close.window.windowID = WindowId();
+  Push(close);
+  Push(Text("-"));
+  EXPECT_THROW(forms_.DoEvents(), ProgramEnded);
+  EXPECT_THAT(events_.calls, testing::ElementsAre("KeyPress(43)"));
+}
+
+SDL_Event Quit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  return event;
+}
+SDL_Event CloseWindow() {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  return event;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SdlFormsCloseTest,
+    testing::Values(CloseCase{"CloseBox", CloseWindow()}, CloseCase{"QuitOrSignal", Quit()}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SdlFormsTest, EndThrowsProgramEnded) { EXPECT_THROW(forms_.End(), ProgramEnded); }
+
+// ---- With the player: Form1 on the real window -------------------------------------------
+
+// Each reading of the clock moves it a whole pause on, so Delay returns at once.
+class LeapingClock final : public PauseClock {
+ public:
+  std::chrono::nanoseconds Now() override { return now_ += std::chrono::hours(1); }
+
+ private:
+  std::chrono::nanoseconds now_{0};
+};
+
+class SdlFormsWithForm1Test : public testing::Test {
+ protected:
+  SdlForms forms_{PatternFrames()};
+  LeapingClock clock_;
+  Form1 form_{forms_, clock_};
+};
+
+TEST_F(SdlFormsWithForm1Test, EscapeDuringLoadingEndsWithFrameZeroShown) {
+  SDL_Event escape = KeyDown(SDLK_ESCAPE);
+  ASSERT_EQ(SDL_PushEvent(&escape), 1);
+  EXPECT_THROW(form_.LoadFrames(), ProgramEnded);
+  EXPECT_NE(form_.frame_table()[1], nullptr);
+  EXPECT_EQ(form_.frame_table()[2], nullptr);
+  EXPECT_EQ(form_.frame_table()[12], nullptr);
+}
+
+TEST_F(SdlFormsWithForm1Test, TicksShowTheFramesInTurn) {
+  form_.LoadFrames();
+  SetStartValues(form_.variables());
+  for (int tick = 1; tick <= 13; ++tick) {
+    form_.Tick();
+    EXPECT_EQ(ClientPixel(forms_, 2, 2), PatternColour(tick % kFrameCount, 0, 0))
+        << "tick " << tick;
+  }
+}
+
+// ---- The run-time error path ------------------------------------------------------------
+
+struct RunTimeErrorCase {
+  const char* name;
+  void (*cause)(Form1& form, SdlForms& forms);
+  const char* what;  // expected in the report
+};
+
+class SdlFormsRunTimeErrorTest : public SdlFormsWithForm1Test,
+                                 public testing::WithParamInterface<RunTimeErrorCase> {};
+
+// Reported once on stderr, then unwound to main as RunTimeError (the offscreen driver shows
+// no message box).
+TEST_P(SdlFormsRunTimeErrorTest, IsReportedAndEndsTheProgram) {
+  testing::internal::CaptureStderr();
+  bool raised = false;
+  try {
+    GetParam().cause(form_, forms_);
+  } catch (const RunTimeError& error) {
+    raised = true;
+    EXPECT_NE(std::string(error.what()).find(GetParam().what), std::string::npos) << error.what();
+  }
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(report.rfind("radial: run-time error: ", 0), 0u) << report;
+  EXPECT_NE(report.find(GetParam().what), std::string::npos) << report;
+  EXPECT_EQ(report.find('\n'), report.size() - 1) << "one line: " << report;
+}
+
+class ForeignPicture final : public IPictureDisp {
+ public:
+  int Width() const override { return kFrameWidth; }
+  int Height() const override { return kFrameHeight; }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, SdlFormsRunTimeErrorTest,
+    testing::Values(
+        RunTimeErrorCase{"FrameIndexAboveTheTable",
+                         [](Form1& form, SdlForms&) {
+                           form.LoadFrames();
+                           form.variables().l = kFrameTableSlots;  // the tick keeps it: stopped
+                           form.Tick();
+                         },
+                         "Subscript out of range"},
+        RunTimeErrorCase{"FrameIndexBelowTheTable",
+                         [](Form1& form, SdlForms&) {
+                           form.LoadFrames();
+                           form.variables().l = -1;
+                           form.Tick();
+                         },
+                         "Subscript out of range"},
+        RunTimeErrorCase{"PaceProductOverflows",
+                         [](Form1& form, SdlForms&) {
+                           form.Picture1_MouseMove(0, 0, 1e30f, 1e30f);
+                         },
+                         "Overflow"},
+        RunTimeErrorCase{"NoHolderImage0",
+                         [](Form1&, SdlForms& forms) { forms.ImagePicture(0); },
+                         "there is no frame holder Image0"},
+        RunTimeErrorCase{"NoHolderImage13",
+                         [](Form1&, SdlForms& forms) { forms.ImagePicture(13); },
+                         "there is no frame holder Image13"},
+        RunTimeErrorCase{"PictureFromElsewhere",
+                         [](Form1&, SdlForms& forms) {
+                           static const ForeignPicture foreign;
+                           forms.SetPicture(&foreign);
+                           forms.DoEvents();
+                         },
+                         "the view's picture was not made by this window"}),
+    [](const testing::TestParamInfo<RunTimeErrorCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(SdlFormsHolders, HolderWithoutPictureRaisesARunTimeError) {
+  FrameHolders holders = PatternFrames();
+  holders[4] = Picture();
+  SdlForms forms(std::move(holders));
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(forms.ImagePicture(5), RunTimeError);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "radial: run-time error: frame holder Image5 carries no picture\n");
+  EXPECT_NO_THROW(forms.ImagePicture(4));
+}
+
+}  // namespace
+}  // namespace radial

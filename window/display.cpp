@@ -1,0 +1,63 @@
+// The display rules: drivers that show nothing, the no-display cause, the message-box rule.
+#include "window/display.hpp"
+
+#include <array>
+
+namespace radial {
+namespace {
+
+bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
+
+std::string NoDisplayCause(const DisplayEnvironment& environment, std::string_view sdl_error) {
+  if (!IsSet(environment.display) && !IsSet(environment.wayland_display)) {
+    return "DISPLAY is not set";
+  }
+  std::string cause;
+  if (IsSet(environment.display)) {
+    cause = std::string("cannot open display ") + environment.display;
+  } else {
+    cause = std::string("cannot open Wayland display ") + environment.wayland_display;
+  }
+  if (!sdl_error.empty()) {
+    cause += " (";
+    cause += sdl_error;
+    cause += ")";
+  }
+  return cause;
+}
+
+}  // namespace
+
+bool VideoDriverShowsNothing(std::string_view driver) {
+  // "evdev" is SDL's dummy video driver with console input: it shows nothing either.
+  constexpr std::array<std::string_view, 3> kInvisibleDrivers{"offscreen", "dummy", "evdev"};
+  for (std::string_view invisible : kInvisibleDrivers) {
+    if (driver == invisible) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> NoDisplayVerdict(const DisplayEnvironment& environment,
+                                            const char* current_driver,
+                                            std::string_view sdl_error) {
+  const bool driver_chosen = IsSet(environment.sdl_videodriver);
+  if (current_driver == nullptr) {
+    if (driver_chosen) {
+      return "SDL_VIDEODRIVER=" + std::string(environment.sdl_videodriver) + " cannot start (" +
+             std::string(sdl_error) + ")";
+    }
+    return NoDisplayCause(environment, sdl_error);
+  }
+  if (!driver_chosen && VideoDriverShowsNothing(current_driver)) {
+    return NoDisplayCause(environment, {});
+  }
+  return std::nullopt;
+}
+
+bool MessageBoxWanted(const char* current_video_driver, const char* no_message_box_setting) {
+  if (IsSet(no_message_box_setting)) return false;
+  if (current_video_driver == nullptr) return false;
+  return !VideoDriverShowsNothing(current_video_driver);
+}
+
+}  // namespace radial

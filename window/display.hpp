@@ -1,0 +1,39 @@
+// The SDL-free rules about the display: which video drivers show nothing, why there is no
+// display, and when a run-time error may show a message box. sdl_forms.cpp and errors.cpp
+// apply them to what SDL and the environment say.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace radial {
+
+// SDL falls back to these drivers when no window system is reachable: they accept a window
+// and show nothing, which would leave an invisible program running.
+bool VideoDriverShowsNothing(std::string_view driver);
+
+// What the environment says about the display, as start-up found it. nullptr: not set.
+struct DisplayEnvironment {
+  const char* sdl_videodriver;  // SDL_VIDEODRIVER: set explicitly, any driver is accepted
+  const char* display;          // DISPLAY (X11)
+  const char* wayland_display;  // WAYLAND_DISPLAY
+};
+
+// The verdict on how SDL's video started: nothing when the program can show its window, or
+// the cause for "radial: no display: <cause>". `current_driver` is the driver SDL chose, or
+// nullptr when SDL_Init failed with `sdl_error`. A driver set explicitly in SDL_VIDEODRIVER is
+// taken as it is (the tests run under "offscreen"); otherwise a driver that shows nothing
+// means that no window system was reachable.
+std::optional<std::string> NoDisplayVerdict(const DisplayEnvironment& environment,
+                                            const char* current_driver,
+                                            std::string_view sdl_error);
+
+// Message boxes: a run-time error shows one only where it can be seen and someone is there to
+// close it. Never under a driver that shows nothing, never before video is up, and never when
+// RADIAL_NO_MESSAGE_BOX is set to anything but empty (the tests set it so that no modal box
+// can hang them).
+inline constexpr char kNoMessageBoxVariable[] = "RADIAL_NO_MESSAGE_BOX";
+bool MessageBoxWanted(const char* current_video_driver, const char* no_message_box_setting);
+
+}  // namespace radial

@@ -1,0 +1,45 @@
+// The program's entry: decode the frame set, build the window, activate Form1, and turn the
+// way the program ends into its exit status. The platform owns main, so the player stays
+// free of SDL.
+#include <cstdio>
+#include <exception>
+
+#include "frames/frame_set.hpp"
+#include "player/form.hpp"
+#include "window/errors.hpp"
+#include "window/jpeg.hpp"
+#include "window/sdl_forms.hpp"
+
+namespace {
+
+int Run() {
+  radial::FrameHolders images = radial::DecodeFrames(radial::EmbeddedFrames());
+  radial::SdlForms platform(std::move(images));
+  try {
+    radial::SteadyPauseClock clock;
+    radial::Form1 form(platform, clock);
+    form.Form_Activate();  // Activate: returns only by an exception
+  } catch (const radial::ProgramEnded&) {
+    return 0;
+  } catch (const radial::RunTimeError&) {
+    return 1;  // already reported
+  } catch (const std::exception& error) {
+    // Reported while the window is still up, so the message box has its owner.
+    radial::ReportRunTimeError(error.what(), platform.window());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main() {
+  try {
+    return Run();
+  } catch (const radial::StartupError& error) {
+    std::fprintf(stderr, "radial: %s\n", error.what());
+    return 1;
+  } catch (const std::exception& error) {
+    radial::ReportRunTimeError(error.what(), nullptr);
+    return 1;
+  }
+}

@@ -1,0 +1,45 @@
+// Pictures over SDL surfaces.
+#include "window/picture.hpp"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "window/errors.hpp"
+
+namespace radial {
+
+const std::uint32_t kPicturePixelFormat = SDL_PIXELFORMAT_RGB888;
+
+void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
+Picture Picture::Blank(int width, int height) {
+  SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPicturePixelFormat));
+  if (!surface) {
+    throw StartupError(
+        "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels cannot be made",
+        SDL_GetError());
+  }
+  // Showing copies the pixels as they are: no blending, whatever the format's alpha.
+  SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_NONE);
+  return Picture(std::move(surface));
+}
+
+int Picture::Width() const { return surface_ ? surface_->w : 0; }
+
+int Picture::Height() const { return surface_ ? surface_->h : 0; }
+
+void Picture::ConvertTo(const SDL_PixelFormat& format) {
+  if (!surface_ || surface_->format->format == format.format) return;
+  SurfaceHandle converted(SDL_ConvertSurface(surface_.get(), &format, 0));
+  if (!converted) {
+    throw StartupError(std::string("a picture cannot be converted to ") +
+                           SDL_GetPixelFormatName(format.format),
+                       SDL_GetError());
+  }
+  SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_NONE);
+  surface_ = std::move(converted);
+}
+
+}  // namespace radial

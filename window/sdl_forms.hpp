@@ -1,0 +1,85 @@
+// The forms run time over SDL2: the window Form1 with its frame view Picture1 and the frame
+// holders Image1 to Image12, the event pump that turns SDL's events into the view's event
+// procedures, and painting the view into the window's own surface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "window/forms.hpp"
+#include "window/input.hpp"
+#include "window/picture.hpp"
+
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Rect;
+union SDL_Event;
+
+namespace radial {
+
+// The view's colours, from the classic desktop scheme (Windows Classic of Windows 2000): its
+// sunken edge is the shadow and highlight lines outside, the dark shadow and the 3D light
+// inside; its background and the window's own surface are the button face.
+struct Rgb {
+  std::uint8_t r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+inline constexpr Rgb kEdgeOuterTopLeft{128, 128, 128};      // button shadow
+inline constexpr Rgb kEdgeOuterBottomRight{255, 255, 255};  // button highlight
+inline constexpr Rgb kEdgeInnerTopLeft{64, 64, 64};         // 3D dark shadow
+inline constexpr Rgb kEdgeInnerBottomRight{212, 208, 200};  // 3D light
+inline constexpr Rgb kButtonFace{212, 208, 200};            // backgrounds
+
+// SDL's video, up for the life of the object, on a display that can be seen (display.hpp).
+// Throws StartupError "no display: ..." otherwise.
+class SdlVideo {
+ public:
+  SdlVideo();
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+struct WindowDeleter {
+  void operator()(SDL_Window* window) const;
+};
+using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
+
+class SdlForms final : public Forms {
+ public:
+  // Starts SDL's video and builds Form1 from its stored description (geometry.hpp), centred
+  // on the screen and shown, with `images` in its frame holders. Throws StartupError.
+  explicit SdlForms(FrameHolders images);
+  ~SdlForms() override = default;
+  SdlForms(const SdlForms&) = delete;
+  SdlForms& operator=(const SdlForms&) = delete;
+
+  void Attach(FormEvents& events) override;
+  const IPictureDisp& ImagePicture(int number) override;
+  void SetPicture(const IPictureDisp* picture) override;
+  void DoEvents() override;
+  void Cls() override;
+  [[noreturn]] void End() override;
+  [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
+
+  SDL_Window* window() const { return window_.get(); }
+
+ private:
+  void Dispatch(const SDL_Event& event);
+  void Act(ClickAction action);
+  void Repaint();
+  void DrawView(SDL_Surface& target);
+  void DrawPicture(SDL_Surface& target, const SDL_Rect& visible_inner);
+
+  SdlVideo video_;  // first in, last out: SDL quits after everything below is released
+  WindowHandle window_;
+  FrameHolders images_;
+  SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
+  FormEvents* events_ = nullptr;
+  ClickPairing click_pairing_;
+  const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
+  const IPictureDisp* painted_ = nullptr;  // the picture the window shows
+  bool window_damaged_ = true;  // the whole window needs drawing: not yet drawn, or exposed
+};
+
+}  // namespace radial
