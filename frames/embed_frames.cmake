@@ -50,11 +50,4 @@ std::span<const EmbeddedFrame, kEmbeddedFrameCount> EmbeddedFrames() { return kF
 }  // namespace radial
 ")
 
-# Rewrite only on a change, so an unchanged frame set recompiles nothing.
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" previous)
-  if(previous STREQUAL source)
-    return()
-  endif()
-endif()
 file(WRITE "${OUTPUT}" "${source}")

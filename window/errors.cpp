@@ -27,13 +27,14 @@ StartupError::StartupError(std::string_view what_failed, std::string_view why)
 RunTimeError::RunTimeError(std::string_view what) : std::runtime_error(std::string(what)) {}
 
 void ReportRunTimeError(std::string_view what, SDL_Window* window) {
-  const std::string message = "run-time error: " + std::string(what);
-  std::fprintf(stderr, "radial: %s\n", message.c_str());
+  const std::string text(what);
+  std::fprintf(stderr, "radial: run-time error: %s\n", text.c_str());
   std::fflush(stderr);
 
   const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
   if (!MessageBoxWanted(driver, std::getenv(kNoMessageBoxVariable))) return;
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "radial", message.c_str(), window) < 0) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "radial: run-time error", text.c_str(),
+                               window) < 0) {
     // The report on stderr stands; say why the box is missing rather than fail silently.
     std::fprintf(stderr, "radial: the message box cannot be shown: %s\n", SDL_GetError());
   }

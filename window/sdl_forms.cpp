@@ -117,7 +117,9 @@ SdlForms::SdlForms(FrameHolders images) : images_(std::move(images)) {
   }
   SDL_SetSurfaceBlendMode(form_surface_.get(), SDL_BLENDMODE_NONE);
 
-  // The view has the keyboard focus from the start: typed characters reach KeyPress.
+  // The view has the keyboard focus from the start: typed characters reach KeyPress, also
+  // where no window manager hands the focus over.
+  SDL_SetWindowInputFocus(window_.get());
   SDL_StartTextInput();
 }
 
