@@ -1,6 +1,7 @@
 // The SDL2 forms run time: start-up of the video and the window, the one switch that turns
 // SDL events into the view's event procedures, and painting into the window's own surface
-// (no renderer: a GL renderer costs a hundred times more to start than the whole program).
+// (no renderer: under X a GL-backed renderer takes 50 to 100 ms to start, the window's own
+// surface well under a millisecond).
 #include "window/sdl_forms.hpp"
 
 #include <SDL.h>
