@@ -14,7 +14,7 @@ struct CameraSettings {
     double distance = 14.0;     // from the eyes' midpoint to the target
     double yawDegrees = 40.0;   // turn of the viewpoint to the right of the engine's front
     double pitchDegrees = 24.0; // rise of the viewpoint above the engine's plane
-    double eyeSeparation = 1.1; // world units between the two eyes
+    double eyeSeparation = 0.75; // world units between the two eyes
     double screenHeight = 6.5;  // world units the view spans vertically at the target
     double aspect = 256.0 / 384.0; // width over height of one eye's view
     double screenShift = 0.085;  // world units the screen centre sits right of the target; negative moves the engine right

@@ -17,12 +17,14 @@ constexpr int kCylinders = 4;
 constexpr Vec3 kShaftAxis{0, 0, 1};
 
 // Materials, linear RGB.
-const Material kAluminium{{0.24, 0.245, 0.25}, {0.45, 0.45, 0.45}, 25.0, {0.26, 0.26, 0.27}};
+const Material kAluminium{{0.20, 0.205, 0.21}, {0.55, 0.55, 0.55}, 30.0, {0.34, 0.34, 0.35}};
+const Material kPolishedAluminium{{0.12, 0.12, 0.125}, {0.9, 0.9, 0.9}, 90.0, {0.58, 0.58, 0.6}};
 const Material kCastAluminium{{0.30, 0.30, 0.30}, {0.25, 0.25, 0.25}, 15.0, {0.06, 0.06, 0.06}};
 const Material kDarkSteel{{0.035, 0.035, 0.04}, {0.5, 0.5, 0.52}, 50.0, {0.22, 0.22, 0.23}};
 const Material kPolishedSteel{{0.07, 0.07, 0.075}, {1.0, 1.0, 1.0}, 180.0, {0.62, 0.63, 0.65}};
 const Material kBrass{{0.22, 0.13, 0.03}, {0.9, 0.7, 0.35}, 80.0, {0.62, 0.44, 0.16}};
 const Material kRedPaint{{0.50, 0.02, 0.015}, {0.4, 0.4, 0.4}, 80.0, {0.04, 0.04, 0.04}};
+const Material kBlackEnamel{{0.02, 0.02, 0.022}, {0.5, 0.5, 0.5}, 60.0, {0.05, 0.05, 0.05}};
 const Material kCeramic{{0.65, 0.63, 0.58}, {0.5, 0.5, 0.5}, 90.0, {0.05, 0.05, 0.05}};
 
 Vec3 radialDirection(double angle) { return {std::cos(angle), std::sin(angle), 0.0}; }
@@ -108,9 +110,9 @@ void addEngine(Scene& scene, const EngineSettings& s, double crankAngle, Vec3 vi
     scene.beginGroup();
     const double caseFront = s.crankcaseHalfDepth;
     const Vec3 anyRadial{1, 0, 0};
-    addTube(scene, {{0, 0, -caseFront}, kShaftAxis, anyRadial, 2.0 * caseFront, s.crankcaseRadius}, kAluminium);
-    addTube(scene, {{0, 0, caseFront}, kShaftAxis, anyRadial, 0.05, s.crankcaseRadius - 0.09}, kCastAluminium);
-    addTube(scene, {{0, 0, caseFront + 0.05}, kShaftAxis, anyRadial, 0.04, s.crankcaseRadius - 0.2}, kAluminium);
+    addTube(scene, {{0, 0, -caseFront}, kShaftAxis, anyRadial, 2.0 * caseFront, s.crankcaseRadius}, kPolishedAluminium);
+    addTube(scene, {{0, 0, caseFront}, kShaftAxis, anyRadial, 0.05, s.crankcaseRadius - 0.09}, kBlackEnamel);
+    addTube(scene, {{0, 0, caseFront + 0.05}, kShaftAxis, anyRadial, 0.04, s.crankcaseRadius - 0.2}, kBlackEnamel);
     addTube(scene, {{0, 0, -caseFront - 0.22}, kShaftAxis, anyRadial, 0.22, s.crankcaseRadius - 0.14},
             kCastAluminium);
     constexpr int kBolts = 12;
@@ -121,26 +123,26 @@ void addEngine(Scene& scene, const EngineSettings& s, double crankAngle, Vec3 vi
                 kPolishedSteel);
     }
 
-    // What turns with the crank, in front of the case: the crank cheek, whose heavy counterweight
-    // with its red mark sits opposite the crank pin, the shaft and the propeller flange.
+    // What turns with the crank, in front of the case: the crank web out to the crank pin and,
+    // opposite it, a half-disc counterweight with a red mark. Being one-sided, it makes frames
+    // further apart in the loop look more different.
     scene.beginGroup();
     const Vec3 toPin = radialDirection(crankAngle);
     const Vec3 across{-toPin.y, toPin.x, 0.0};
-    const Frame cheekFrame{toPin, across, kShaftAxis};
-    const double cheekFrom = caseFront + 0.1;
-    const double cheekDepth = 0.11;
-    const double counterweightOffset = 0.16;
-    const double counterweightRadius = 0.3;
-    addTube(scene, {toPin * -counterweightOffset + Vec3{0, 0, cheekFrom}, kShaftAxis, toPin, cheekDepth,
-                    counterweightRadius},
+    const Frame webFrame{toPin, across, kShaftAxis};
+    const double webFrom = caseFront + 0.1;
+    const double webDepth = 0.1;
+    // Angles of the counterweight's tube start at its u (the pin direction); cutting away the
+    // half from -90 to +90 degrees leaves the half opposite the pin.
+    addTube(scene, {{0, 0, webFrom}, kShaftAxis, toPin, webDepth, s.counterweightRadius, 0.0, -kPi / 2.0, kPi},
             kBrass);
-    scene.add(std::make_unique<Box>(toPin * (s.crankRadius * 0.5) + Vec3{0, 0, cheekFrom + cheekDepth / 2.0},
-                                    cheekFrame, Vec3{s.crankRadius * 0.5 + 0.07, 0.11, cheekDepth / 2.0}),
+    scene.add(std::make_unique<Box>(toPin * (s.crankRadius * 0.5) + Vec3{0, 0, webFrom + webDepth / 2.0}, webFrame,
+                                    Vec3{s.crankRadius * 0.5 + 0.08, 0.1, webDepth / 2.0}),
               kBrass);
-    addTube(scene, {toPin * -(counterweightOffset + 0.1) + Vec3{0, 0, cheekFrom + cheekDepth}, kShaftAxis, toPin,
-                    0.012, 0.09},
+    addTube(scene, {toPin * -(s.counterweightRadius * 0.62) + Vec3{0, 0, webFrom + webDepth}, kShaftAxis, toPin, 0.012,
+                    0.08},
             kRedPaint);
-    addTube(scene, {toPin * s.crankRadius + Vec3{0, 0, caseFront}, kShaftAxis, toPin, cheekDepth + 0.16, 0.075},
+    addTube(scene, {toPin * s.crankRadius + Vec3{0, 0, caseFront}, kShaftAxis, toPin, webDepth + 0.16, 0.075},
             kPolishedSteel);
     addTube(scene, {{0, 0, -0.75}, kShaftAxis, anyRadial, 1.9, 0.09}, kPolishedSteel);
     const double flangeAt = 0.95;

@@ -24,6 +24,7 @@ struct EngineSettings {
     double pistonBelowPin = 0.14;  // skirt below the piston pin
     double pistonAbovePin = 0.16;  // crown above it
     double cutAwayWidth = 2.3;     // radians of each barrel cut away on the viewer's side
+    double counterweightRadius = 0.5;
 };
 
 // Distance from the shaft to a piston's pin, for the cylinder pointing at cylinderAngle when the

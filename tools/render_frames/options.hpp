@@ -12,7 +12,7 @@ namespace render {
 struct Options {
     int width = 512;
     int height = 384;
-    int samples = 5;                 // per axis
+    int samples = 6;                 // per axis
     int threads = 2;
     std::vector<int> frames;         // empty: all twelve
     std::string outputDirectory = "frames";  // frameNN.jpg files go here ...
