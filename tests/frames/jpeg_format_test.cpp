@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,23 +64,44 @@ struct WrongFile {
     std::set<Property> expectedBroken;
 };
 
+// Names the case by its label in test listings.
+void PrintTo(const WrongFile& c, std::ostream* out) { *out << c.label; }
+
 constexpr ByteRange kAnySize{};
 
 const WrongFile kWrongFiles[] = {
     {"good_settings", [] { return encoded(); }, kAnySize, {}},
-    {"progressive", [] { return encoded([](EncoderSettings& s) { s.progressive = true; }); }, kAnySize,
-     {Property::Baseline, Property::HuffmanTables}},
-    {"chroma_444", [] { return encoded([](EncoderSettings& s) { s.fullChroma = true; }); }, kAnySize, {Property::Components}},
-    {"restart_interval", [] { return encoded([](EncoderSettings& s) { s.restartRows = 4; }); }, kAnySize, {Property::RestartMarkers}},
+    {"progressive",
+     [] { return encoded([](EncoderSettings& s) { s.progressive = true; }); },
+     kAnySize, {Property::Baseline, Property::HuffmanTables}},
+    {"chroma_444",
+     [] { return encoded([](EncoderSettings& s) { s.fullChroma = true; }); },
+     kAnySize, {Property::Components}},
+    {"restart_interval",
+     [] { return encoded([](EncoderSettings& s) { s.restartRows = 4; }); },
+     kAnySize, {Property::RestartMarkers}},
     {"thumbnail", [] { return withThumbnail(encoded()); }, kAnySize, {Property::Thumbnail}},
-    {"half_size", [] { return encodeFixture(halfSize(framePixels()), {}); }, kAnySize, {Property::Dimensions}},
-    {"density_72_dpi", [] { return encoded([](EncoderSettings& s) { s.density = 72; }); }, kAnySize, {Property::Density}},
-    {"density_without_unit", [] { return encoded([](EncoderSettings& s) { s.densityUnit = 0; }); }, kAnySize, {Property::Density}},
-    {"jfif_1_02", [] { return encoded([](EncoderSettings& s) { s.jfifMinorVersion = 2; }); }, kAnySize, {Property::Jfif}},
-    {"no_jfif_header", [] { return encoded([](EncoderSettings& s) { s.writeJfif = false; }); }, kAnySize, {Property::Jfif}},
-    {"grayscale", [] { return encoded([](EncoderSettings& s) { s.grayscale = true; }); }, kAnySize,
-     {Property::Components, Property::QuantTables, Property::HuffmanTables}},
-    {"comment_marker", [] { return encoded([](EncoderSettings& s) { s.comment = "made by hand"; }); }, kAnySize, {Property::ExtraMarkers}},
+    {"half_size",
+     [] { return encodeFixture(halfSize(framePixels()), {}); },
+     kAnySize, {Property::Dimensions}},
+    {"density_72_dpi",
+     [] { return encoded([](EncoderSettings& s) { s.density = 72; }); },
+     kAnySize, {Property::Density}},
+    {"density_without_unit",
+     [] { return encoded([](EncoderSettings& s) { s.densityUnit = 0; }); },
+     kAnySize, {Property::Density}},
+    {"jfif_1_02",
+     [] { return encoded([](EncoderSettings& s) { s.jfifMinorVersion = 2; }); },
+     kAnySize, {Property::Jfif}},
+    {"no_jfif_header",
+     [] { return encoded([](EncoderSettings& s) { s.writeJfif = false; }); },
+     kAnySize, {Property::Jfif}},
+    {"grayscale",
+     [] { return encoded([](EncoderSettings& s) { s.grayscale = true; }); },
+     kAnySize, {Property::Components, Property::QuantTables, Property::HuffmanTables}},
+    {"comment_marker",
+     [] { return encoded([](EncoderSettings& s) { s.comment = "made by hand"; }); },
+     kAnySize, {Property::ExtraMarkers}},
     {"precision_12", [] { return withPrecision(encoded(), 12); }, kAnySize, {Property::Precision}},
     {"truncated",
      [] {
@@ -88,8 +110,12 @@ const WrongFile kWrongFiles[] = {
          return bytes;
      },
      kAnySize, {Property::Markers}},
-    {"too_small", [] { return encoded([](EncoderSettings& s) { s.quality = 40; }); }, kFrameBytes, {Property::FileSize}},
-    {"too_large", [] { return encoded([](EncoderSettings& s) { s.quality = 100; }); }, kFrameBytes, {Property::FileSize}},
+    {"too_small",
+     [] { return encoded([](EncoderSettings& s) { s.quality = 40; }); },
+     kFrameBytes, {Property::FileSize}},
+    {"too_large",
+     [] { return encoded([](EncoderSettings& s) { s.quality = 100; }); },
+     kFrameBytes, {Property::FileSize}},
 };
 
 class WrongFileCase : public testing::TestWithParam<WrongFile> {};

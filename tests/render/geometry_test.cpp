@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 
 #include "camera.hpp"
 #include "engine.hpp"
@@ -28,6 +29,9 @@ struct TubeRay {
     Vec3 normal;     // the outward normal there
 };
 
+// Names the case by its label in test listings.
+void PrintTo(const TubeRay& c, std::ostream* out) { *out << c.label; }
+
 const TubeRay kTubeRays[] = {
     // Through the cut-away: no near wall, so the first surface is the inside of the far wall.
     {"through_the_cut_to_the_far_inner_wall", {5, 0, 0.5}, {-1, 0, 0}, true, 5.4, {1, 0, 0}},
@@ -37,7 +41,8 @@ const TubeRay kTubeRays[] = {
     {"past_the_end", {5, 0, 1.5}, {-1, 0, 0}, false, 0.0, {}},
     // Along the cut face at -45 degrees, radius 0.45 between the walls: meets the face.
     {"onto_a_cut_face",
-     {0.45 * std::cos(-kPi / 4.0) + 1.0 * std::cos(kPi / 4.0), 0.45 * std::sin(-kPi / 4.0) + 1.0 * std::sin(kPi / 4.0), 0.5},
+     {0.45 * std::cos(-kPi / 4.0) + 1.0 * std::cos(kPi / 4.0),
+      0.45 * std::sin(-kPi / 4.0) + 1.0 * std::sin(kPi / 4.0), 0.5},
      {-std::cos(kPi / 4.0), -std::sin(kPi / 4.0), 0.0}, true, 1.0, {std::cos(kPi / 4.0), std::sin(kPi / 4.0), 0.0}},
 };
 

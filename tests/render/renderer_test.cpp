@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +48,9 @@ TEST(SmallRender, ShowsTheEngineInBothHalvesOnTheBackground) {
     const frames_check::RgbImage image = frames_check::decodeJpeg(frames_check::readFile(path));
     ASSERT_EQ(image.width, 128);
     ASSERT_EQ(image.height, 96);
-    const struct { int x; int y; } corners[] = {{0, 0}, {63, 0}, {0, 95}, {63, 95}, {64, 0}, {127, 0}, {64, 95}, {127, 95}};
+    const struct { int x; int y; } corners[] = {
+        {0, 0}, {63, 0}, {0, 95}, {63, 95}, {64, 0}, {127, 0}, {64, 95}, {127, 95},
+    };
     for (const auto& corner : corners) {
         EXPECT_LE(distanceFromBackground(image.pixel(corner.x, corner.y)), 9) << corner.x << ", " << corner.y;
     }
@@ -106,6 +109,9 @@ struct CommandLine {
     std::vector<std::string> arguments;
     const char* errorContains;  // nullptr: the arguments are accepted
 };
+
+// Names the case by its label in test listings.
+void PrintTo(const CommandLine& c, std::ostream* out) { *out << c.label; }
 
 const CommandLine kCommandLines[] = {
     {"defaults", {}, nullptr},

@@ -22,7 +22,8 @@ Ray StereoCamera::ray(Eye eye, double sx, double sy) const {
     const Vec3 eyePosition = center_ + right_ * (side * settings_.eyeSeparation);
     const double height = settings_.screenHeight;
     const double width = height * settings_.aspect;
-    const Vec3 onScreen = settings_.target + right_ * ((sx - 0.5) * width + settings_.screenShift) + up_ * ((0.5 - sy) * height);
+    const Vec3 onScreen =
+        settings_.target + right_ * ((sx - 0.5) * width + settings_.screenShift) + up_ * ((0.5 - sy) * height);
     return {eyePosition, normalize(onScreen - eyePosition)};
 }
 

@@ -17,7 +17,7 @@ struct CameraSettings {
     double eyeSeparation = 0.75; // world units between the two eyes
     double screenHeight = 6.5;  // world units the view spans vertically at the target
     double aspect = 256.0 / 384.0; // width over height of one eye's view
-    double screenShift = 0.085;  // world units the screen centre sits right of the target; negative moves the engine right
+    double screenShift = 0.085; // world units the screen centre sits right of the target (centres the engine)
 };
 
 class StereoCamera {

@@ -80,8 +80,8 @@ void addCylinder(Scene& scene, const EngineSettings& s, double cylinderAngle, do
     for (const double ring : {0.06, 0.10}) {
         addTube(scene, {axis * (pin + ring), axis, kShaftAxis, 0.018, s.boreRadius - 0.001}, kDarkSteel);
     }
-    addTube(scene, {axis * pin - frame.v * (s.boreRadius - 0.01), frame.v, kShaftAxis, 2.0 * (s.boreRadius - 0.01), 0.05},
-            kDarkSteel);
+    const double pinHalfLength = s.boreRadius - 0.01;
+    addTube(scene, {axis * pin - frame.v * pinHalfLength, frame.v, kShaftAxis, 2.0 * pinHalfLength, 0.05}, kDarkSteel);
 
     // Connecting rod from the crank pin to the piston pin.
     const Vec3 crankPin = radialDirection(crankAngle) * s.crankRadius;

@@ -125,7 +125,8 @@ SizedJpeg encodeWithinRange(const Image& image, ByteRange range) {
         std::vector<unsigned char> bytes = encodeJpeg(image, scale);
         const bool landed = bytes.size() >= range.minBytes && bytes.size() <= range.maxBytes;
         const double miss = std::abs(static_cast<double>(bytes.size()) - target);
-        const bool better = best.bytes.empty() || (landed && !best.landed) || (landed == best.landed && miss < bestMiss);
+        const bool better =
+            best.bytes.empty() || (landed && !best.landed) || (landed == best.landed && miss < bestMiss);
         const std::size_t size = bytes.size();
         if (better) {
             best = {std::move(bytes), scale, landed};

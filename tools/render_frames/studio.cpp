@@ -33,7 +33,8 @@ Vec3 environment(const StudioSettings& settings, Vec3 d) {
     const Vec3 floor{0.025, 0.03, 0.035};
     const Vec3 wall{0.11, 0.12, 0.13};
     const Vec3 ceiling{0.38, 0.40, 0.43};
-    Vec3 color = d.y < 0.0 ? lerp(wall, floor, smoothstep(0.0, 0.6, -d.y)) : lerp(wall, ceiling, smoothstep(0.0, 0.8, d.y));
+    Vec3 color = d.y < 0.0 ? lerp(wall, floor, smoothstep(0.0, 0.6, -d.y))
+                           : lerp(wall, ceiling, smoothstep(0.0, 0.8, d.y));
     // A teal band just above the horizon, the colour the engine stands in.
     const double band = std::exp(-(d.y - 0.08) * (d.y - 0.08) / 0.01);
     color = lerp(color, backgroundLinear(settings) * 0.8, 0.45 * band);
