@@ -1,0 +1,226 @@
+// Telling which frame a capture of the client area shows, and watching it change.
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include "tests/e2e/harness/x_harness.hpp"
+#include "window/geometry.hpp"
+#include "window/sdl_forms.hpp"
+
+namespace radial::e2e {
+namespace {
+
+// The part of a frame that the client area shows: its top-left 508 x 382 pixels, at client
+// (2, 2).
+constexpr int kVisibleWidth = std::min(kInnerWidth, kClientWidth - kInnerLeft);     // 508
+constexpr int kVisibleHeight = std::min(kInnerHeight, kClientHeight - kInnerTop);   // 382
+
+Rgb AsRgb(radial::Rgb colour) { return {colour.r, colour.g, colour.b}; }
+
+// Points of the view's sunken edge that the client area shows, and their colours: the top
+// and left lines (shadow outside, dark shadow inside) and the right ones (highlight outside,
+// 3D light inside). The bottom edge lies below the client area.
+struct EdgePoint {
+  int x;
+  int y;
+  radial::Rgb colour;
+};
+constexpr EdgePoint kEdgePoints[] = {
+    {100, 0, kEdgeOuterTopLeft},      {400, 0, kEdgeOuterTopLeft},
+    {100, 1, kEdgeInnerTopLeft},      {400, 1, kEdgeInnerTopLeft},
+    {0, 100, kEdgeOuterTopLeft},      {0, 300, kEdgeOuterTopLeft},
+    {1, 100, kEdgeInnerTopLeft},      {1, 300, kEdgeInnerTopLeft},
+    {511, 100, kEdgeOuterBottomRight}, {511, 300, kEdgeOuterBottomRight},
+    {510, 100, kEdgeInnerBottomRight}, {510, 300, kEdgeInnerBottomRight},
+};
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw HarnessError("cannot read " + path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct DecompressorDeleter {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+std::vector<Rgb> Decode(tjhandle decompressor, const std::string& path) {
+  std::vector<unsigned char> jpeg = ReadFile(path);
+  int width = 0;
+  int height = 0;
+  int subsampling = 0;
+  int colorspace = 0;
+  if (tjDecompressHeader3(decompressor, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
+                          &colorspace) != 0 ||
+      width != kFrameWidth || height != kFrameHeight) {
+    throw HarnessError(path + " is not a " + std::to_string(kFrameWidth) + " x " +
+                       std::to_string(kFrameHeight) + " JPEG");
+  }
+  static_assert(sizeof(Rgb) == 3, "Rgb is three packed bytes, as TJPF_RGB");
+  std::vector<Rgb> pixels(static_cast<std::size_t>(width) * height);
+  if (tjDecompress2(decompressor, jpeg.data(), jpeg.size(),
+                    reinterpret_cast<unsigned char*>(pixels.data()), width, width * 3, height,
+                    TJPF_RGB, 0) != 0) {
+    throw HarnessError(path + " does not decode: " + tjGetErrorStr2(decompressor));
+  }
+  return pixels;
+}
+
+int AbsoluteDifference(std::uint8_t a, std::uint8_t b) { return a > b ? a - b : b - a; }
+
+// Mean absolute difference per channel between a frame and what the client area shows of it.
+double MeanDifference(const std::vector<Rgb>& frame, const Capture& client_area) {
+  std::int64_t sum = 0;
+  for (int row = 0; row < kVisibleHeight; ++row) {
+    const Rgb* expected = frame.data() + static_cast<std::size_t>(row) * kFrameWidth;
+    const Rgb* seen = client_area.pixels.data() +
+                      static_cast<std::size_t>(row + kInnerTop) * client_area.width + kInnerLeft;
+    int row_sum = 0;
+    for (int column = 0; column < kVisibleWidth; ++column) {
+      row_sum += AbsoluteDifference(expected[column].r, seen[column].r) +
+                 AbsoluteDifference(expected[column].g, seen[column].g) +
+                 AbsoluteDifference(expected[column].b, seen[column].b);
+    }
+    sum += row_sum;
+  }
+  return static_cast<double>(sum) / (3.0 * kVisibleWidth * kVisibleHeight);
+}
+
+}  // namespace
+
+// ---- FrameSet ---------------------------------------------------------------------------
+
+FrameSet::FrameSet(const std::string& frames_dir) {
+  const std::unique_ptr<void, DecompressorDeleter> decompressor(tjInitDecompress());
+  if (!decompressor) throw HarnessError("TurboJPEG cannot start");
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    const std::string number = (frame < 10 ? "0" : "") + std::to_string(frame);
+    frames_.push_back(Decode(decompressor.get(), frames_dir + "/frame" + number + ".jpg"));
+  }
+}
+
+FrameMatch FrameSet::Identify(const Capture& client_area) const {
+  FrameMatch match;
+  if (client_area.width < kClientWidth || client_area.height < kClientHeight) return match;
+  double best = std::numeric_limits<double>::max();
+  double runner_up = best;
+  int best_frame = -1;
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    const double difference = MeanDifference(frames_[static_cast<std::size_t>(frame)], client_area);
+    if (difference < best) {
+      runner_up = best;
+      best = difference;
+      best_frame = frame;
+    } else if (difference < runner_up) {
+      runner_up = difference;
+    }
+  }
+  match.difference = best;
+  match.runner_up_difference = runner_up;
+  match.frame = best <= kMatchThreshold ? best_frame : -1;
+  match.edge_intact = std::all_of(std::begin(kEdgePoints), std::end(kEdgePoints),
+                                  [&](const EdgePoint& point) {
+                                    return client_area.At(point.x, point.y) == AsRgb(point.colour);
+                                  });
+  return match;
+}
+
+double FrameSet::DifferenceBetween(int frame_a, int frame_b) const {
+  return MeanDifference(frames_.at(static_cast<std::size_t>(frame_a)), ClientAreaShowing(frame_b));
+}
+
+Capture FrameSet::ClientAreaShowing(int frame, int offset_x, int offset_y) const {
+  const std::vector<Rgb>& source = frames_.at(static_cast<std::size_t>(frame));
+  Capture shown;
+  shown.width = kClientWidth;
+  shown.height = kClientHeight;
+  shown.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight,
+                      AsRgb(kButtonFace));
+  const auto set = [&](int x, int y, Rgb colour) {
+    shown.pixels[static_cast<std::size_t>(y) * kClientWidth + x] = colour;
+  };
+  // The edge as far as the client area shows it: top and left lines, then the right ones.
+  for (int x = 0; x < kClientWidth; ++x) {
+    set(x, 0, AsRgb(kEdgeOuterTopLeft));
+    if (x >= 1) set(x, 1, AsRgb(kEdgeInnerTopLeft));
+  }
+  for (int y = 0; y < kClientHeight; ++y) {
+    set(0, y, AsRgb(kEdgeOuterTopLeft));
+    if (y >= 1) set(1, y, AsRgb(kEdgeInnerTopLeft));
+    set(kClientWidth - 1, y, AsRgb(kEdgeOuterBottomRight));
+    if (y >= 1) set(kClientWidth - 2, y, AsRgb(kEdgeInnerBottomRight));
+  }
+  for (int row = 0; row < kVisibleHeight; ++row) {
+    for (int column = 0; column < kVisibleWidth; ++column) {
+      const int frame_x = column - offset_x;
+      const int frame_y = row - offset_y;
+      if (frame_x < 0 || frame_y < 0 || frame_x >= kFrameWidth || frame_y >= kFrameHeight) continue;
+      set(column + kInnerLeft, row + kInnerTop,
+          source[static_cast<std::size_t>(frame_y) * kFrameWidth + frame_x]);
+    }
+  }
+  return shown;
+}
+
+// ---- Screen -----------------------------------------------------------------------------
+
+Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area)
+    : x_(x), frames_(frames), area_(area) {}
+
+FrameMatch Screen::Look() {
+  const std::optional<Capture> capture = CaptureWindow(x_, area_.window, kClientWidth, kClientHeight);
+  if (!capture) return {};
+  return frames_.Identify(*capture);
+}
+
+bool Screen::WaitForFrame(int frame, std::chrono::milliseconds limit) {
+  return WaitUntil([&] { return Look().frame == frame; }, limit);
+}
+
+std::optional<int> Screen::WaitForAnyFrame(std::chrono::milliseconds limit) {
+  int seen = -1;
+  WaitUntil([&] { return (seen = Look().frame) >= 0; }, limit);
+  return seen >= 0 ? std::optional<int>(seen) : std::nullopt;
+}
+
+std::optional<int> Screen::WaitForChangeFrom(int frame, std::chrono::milliseconds limit) {
+  int seen = -1;
+  WaitUntil([&] { return (seen = Look().frame) >= 0 && seen != frame; }, limit);
+  return seen >= 0 && seen != frame ? std::optional<int>(seen) : std::nullopt;
+}
+
+std::vector<Screen::Sighting> Screen::WatchChanges(std::size_t count,
+                                                   std::chrono::milliseconds limit) {
+  std::vector<Sighting> sightings;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int captures_on_previous = 0;
+  while (sightings.size() < count && std::chrono::steady_clock::now() < deadline) {
+    const int frame = Look().frame;
+    if (frame < 0) {  // not drawn yet, or gone
+      std::this_thread::sleep_for(kPollInterval);
+      continue;
+    }
+    if (sightings.empty() || sightings.back().frame != frame) {
+      sightings.push_back({frame, std::chrono::steady_clock::now(), captures_on_previous});
+      captures_on_previous = 1;
+    } else {
+      ++captures_on_previous;
+    }
+  }
+  return sightings;
+}
+
+bool Screen::StaysOn(int frame, int captures) {
+  for (int capture = 0; capture < captures; ++capture) {
+    if (Look().frame != frame) return false;
+  }
+  return true;
+}
+
+}  // namespace radial::e2e

@@ -1,0 +1,327 @@
+// The end-to-end harness: the real program run under a virtual X server, watched through Xlib
+// and driven through xdotool. Used by the end-to-end tests and by the start-up benchmarks.
+//
+//   XvfbServer server;                                  // a private X server, killed at the end
+//   ChildProcess program({kProgram}, server.ClientEnvironment());
+//   XConnection x(server.display_name());
+//   ClientArea window = WaitForWindow(x, kWindowName).value();
+//   FrameSet frames(kFramesDir);                          // the twelve frames, decoded here
+//   Screen screen(x, frames, window);
+//   screen.WaitForFrame(3);                               // polls captures, generous limit
+//   Xdotool input(server);
+//   input.Key("Escape");
+//   program.WaitForExit();                                // -> ExitStatus, or nullopt
+//
+// Nothing here asserts: every call returns what it saw, or throws HarnessError when the
+// harness itself cannot work (no Xvfb, no xdotool). Every wait polls a condition up to a
+// limit, by default kGenerousLimit; nothing sleeps for a fixed time to let the program act.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Xlib's types, without its macros (None, Status, Bool...) leaking into every test.
+struct _XDisplay;
+using Display = struct _XDisplay;
+using XWindowId = unsigned long;  // Xlib's Window
+
+namespace radial::e2e {
+
+// ---- Limits -----------------------------------------------------------------------------
+
+// How long any wait lasts before it gives up: generous, for a loaded 2-core CI machine.
+inline constexpr std::chrono::milliseconds kGenerousLimit{30000};
+// How often a condition is polled.
+inline constexpr std::chrono::milliseconds kPollInterval{5};
+
+// The harness itself cannot work: a tool is missing, the X server does not start.
+class HarnessError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Polls `condition` every `interval` until it holds or `limit` has passed; says whether it
+// held. The condition is checked once more at the limit.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = kGenerousLimit,
+               std::chrono::milliseconds interval = kPollInterval);
+
+// ---- Processes --------------------------------------------------------------------------
+
+// An environment for a child: "NAME=value" entries.
+class Environment {
+ public:
+  static Environment Inherited();  // this process's own
+  Environment& Set(std::string_view name, std::string_view value);
+  Environment& Unset(std::string_view name);
+  std::optional<std::string> Get(std::string_view name) const;
+  const std::vector<std::string>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+struct ExitStatus {
+  bool exited = false;  // by exit(): `code` holds the status; otherwise killed by `signal`
+  int code = -1;
+  int signal = 0;
+  std::string Describe() const;  // "exit status 1", "killed by signal 9 (Killed)"
+  friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+};
+
+// A child process started with posix_spawn: argv[0] is a path (or a name looked up in PATH),
+// standard input is /dev/null, standard output and standard error go to files of their own
+// that can be read while it runs. The destructor kills it (SIGKILL) if it still runs, reaps
+// it and removes the files.
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& argv, const Environment& environment);
+  ~ChildProcess();
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Whether it still runs; reaps it when it has ended.
+  bool Running();
+  // Waits up to `limit` for it to end: its status, or nullopt when it still runs.
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds limit = kGenerousLimit);
+  // How it ended, once reaped.
+  const std::optional<ExitStatus>& exit_status() const { return status_; }
+  void Signal(int signal_number);  // no-op once it has ended
+  // Kills (SIGKILL) and reaps it now.
+  void Kill();
+
+  std::string StandardOutput() const;
+  std::string StandardError() const;
+  // Its resident memory (VmRSS of /proc/<pid>/status) in kilobytes; nullopt once it ended.
+  std::optional<long> ResidentKilobytes() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<ExitStatus> status_;
+  std::string stdout_path_;
+  std::string stderr_path_;
+};
+
+// Runs a program to its end (up to `limit`, then kills it) and gives what it printed.
+struct Finished {
+  std::optional<ExitStatus> status;  // nullopt: it had to be killed at the limit
+  std::string standard_output;
+  std::string standard_error;
+};
+Finished RunToEnd(const std::vector<std::string>& argv, const Environment& environment,
+                  std::chrono::milliseconds limit = kGenerousLimit);
+
+// Makes this process the reaper of its orphaned descendants (prctl PR_SET_CHILD_SUBREAPER),
+// so that a process the program leaves behind stays visible as a child of this one.
+void AdoptOrphans();
+// The processes whose parent is this one, zombies included: "pid name state" each.
+std::vector<std::string> ChildrenOfThisProcess();
+
+// ---- The X server ---------------------------------------------------------------------
+
+struct ScreenSize {
+  int width = 1024;
+  int height = 768;
+};
+
+// A private Xvfb on a free display (Xvfb picks it: -displayfd), 24 bits deep, no TCP. Up when
+// the constructor returns (throws HarnessError otherwise); killed and reaped by the
+// destructor.
+class XvfbServer {
+ public:
+  explicit XvfbServer(ScreenSize size = {});
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  const std::string& display_name() const { return display_name_; }  // ":3"
+  ScreenSize size() const { return size_; }
+  // This process's environment with DISPLAY set to this server and every other way to pick
+  // a display or video driver removed (SDL_VIDEODRIVER, WAYLAND_DISPLAY), message boxes off
+  // (RADIAL_NO_MESSAGE_BOX=1), and no D-Bus session (so nothing autolaunches one).
+  Environment ClientEnvironment() const;
+  // The server dies now (SIGKILL), under its clients. Close every XConnection first: Xlib
+  // ends a process whose connection breaks.
+  void Kill();
+  bool Running();
+
+ private:
+  ScreenSize size_;
+  std::optional<ChildProcess> process_;
+  std::string display_name_;
+};
+
+// ---- Watching the screen ----------------------------------------------------------------
+
+// A connection to an X server, closed by the destructor. X errors on it (a window that
+// vanished between two requests) are not fatal: the call that met one returns nothing.
+class XConnection {
+ public:
+  explicit XConnection(const std::string& display_name);  // throws HarnessError
+  ~XConnection();
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+
+  Display* display() const { return display_; }
+  XWindowId root() const;
+
+ private:
+  Display* display_;
+};
+
+// A top-level window and its client area, in root coordinates.
+struct ClientArea {
+  XWindowId window = 0;
+  int x = 0;  // root position of client pixel (0, 0)
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The window, among all windows of the screen, whose _NET_WM_NAME (or WM_NAME) is exactly
+// `name` and which is mapped and viewable.
+std::optional<ClientArea> FindWindow(XConnection& x, std::string_view name);
+std::optional<ClientArea> WaitForWindow(XConnection& x, std::string_view name,
+                                        std::chrono::milliseconds limit = kGenerousLimit);
+// The window's caption (_NET_WM_NAME or WM_NAME), nullopt when it is gone.
+std::optional<std::string> WindowName(XConnection& x, XWindowId window);
+
+// Watches the screen's top level for windows being mapped, from its construction on (it
+// selects SubstructureNotify on the root window of `x`).
+class MapWatcher {
+ public:
+  explicit MapWatcher(XConnection& x);
+  // Windows mapped since the last call (or the construction), in order.
+  std::vector<XWindowId> MappedSince();
+  // Waits for the next window to be mapped.
+  std::optional<XWindowId> WaitForMap(std::chrono::milliseconds limit = kGenerousLimit);
+
+ private:
+  XConnection& x_;
+};
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// One capture of a window's contents.
+struct Capture {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;  // rows top to bottom
+  Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The top-left `width` x `height` pixels of `window` (XGetImage); nullopt when the window
+// is gone or not viewable.
+std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width, int height);
+
+// ---- Telling the frames apart -----------------------------------------------------------
+
+// What one capture of the client area shows.
+struct FrameMatch {
+  int frame = -1;                  // 0..11, or -1 when it shows none of the frames
+  double difference = 0;           // mean absolute difference to the best frame, per channel
+  double runner_up_difference = 0; // the same for the second best
+  bool edge_intact = false;        // the view's sunken edge has its colours where it shows
+};
+
+// The twelve frames as the program shows them, decoded here from frame00.jpg ... frame11.jpg
+// with TurboJPEG, and what a capture of the client area shows: frame pixel (x, y) at client
+// (x + 2, y + 2), compared over the visible 508 x 382 pixels.
+class FrameSet {
+ public:
+  // The largest mean absolute difference (per channel, 0..255) that still counts as a match.
+  // The program decodes with the same library, so a frame it shows matches with 0; two
+  // neighbouring frames differ by little more than 1, so the threshold stays well below.
+  static constexpr double kMatchThreshold = 0.5;
+
+  explicit FrameSet(const std::string& frames_dir);  // throws HarnessError
+  FrameMatch Identify(const Capture& client_area) const;
+  // The mean absolute difference between two of the frames over the visible part.
+  double DifferenceBetween(int frame_a, int frame_b) const;
+  // The client area as the program should draw `frame`: the view's edge, and the frame at
+  // client (2 + offset_x, 2 + offset_y) clipped to the view's inner area, on the view's
+  // background where it does not reach. Offsets other than 0 make a picture of a view that
+  // draws the frame at the wrong place.
+  Capture ClientAreaShowing(int frame, int offset_x = 0, int offset_y = 0) const;
+
+ private:
+  std::vector<std::vector<Rgb>> frames_;  // 512 x 384 each
+};
+
+// The program's client area as a user would see it.
+class Screen {
+ public:
+  Screen(XConnection& x, const FrameSet& frames, const ClientArea& area);
+
+  // One capture, identified. frame -1 also when the window is gone.
+  FrameMatch Look();
+  // Waits until a capture shows `frame`.
+  bool WaitForFrame(int frame, std::chrono::milliseconds limit = kGenerousLimit);
+  // Waits until a capture shows one of the frames; which.
+  std::optional<int> WaitForAnyFrame(std::chrono::milliseconds limit = kGenerousLimit);
+  // Waits until a capture shows a frame other than `frame`; which.
+  std::optional<int> WaitForChangeFrom(int frame,
+                                       std::chrono::milliseconds limit = kGenerousLimit);
+  // Captures in a tight loop and gives the distinct frames seen in turn (the first capture
+  // that shows a frame, then every capture that shows another one than the capture before),
+  // until `count` are seen or `limit` passes.
+  struct Sighting {
+    int frame;
+    std::chrono::steady_clock::time_point at;
+    int captures_since_last;  // captures that showed the previous frame before this one
+  };
+  std::vector<Sighting> WatchChanges(std::size_t count,
+                                     std::chrono::milliseconds limit = kGenerousLimit);
+  // Whether the frame stays `frame` through `captures` captures in a row.
+  bool StaysOn(int frame, int captures);
+
+  const ClientArea& area() const { return area_; }
+
+ private:
+  XConnection& x_;
+  const FrameSet& frames_;
+  ClientArea area_;
+};
+
+// ---- Input ------------------------------------------------------------------------------
+
+// Real key and pointer events through xdotool (XTEST) on the server. Each call waits for
+// xdotool to finish and throws HarnessError when it fails. Keys are X key names ("Escape",
+// "plus", "KP_Add", "Return", "space", "a").
+class Xdotool {
+ public:
+  explicit Xdotool(const XvfbServer& server);
+
+  void Key(std::string_view key_name);
+  void Keys(const std::vector<std::string>& key_names);  // in one xdotool run, in order
+  void Type(std::string_view text);                     // typed characters
+  // The pointer to client pixel (client_x, client_y) of `window`.
+  void MoveTo(XWindowId window, int client_x, int client_y);
+  void Click();        // the left button, where the pointer is
+  void DoubleClick();  // two clicks 50 ms apart, well within the double-click time
+  // Any xdotool command line (without "xdotool").
+  void Run(const std::vector<std::string>& arguments);
+
+ private:
+  Environment environment_;
+};
+
+// Asks `window` to close as a window manager's close box does: a WM_PROTOCOLS
+// ClientMessage with WM_DELETE_WINDOW, sent by the helper program radial_close_window.
+void RequestClose(const XvfbServer& server, XWindowId window);
+
+}  // namespace radial::e2e

@@ -1,0 +1,297 @@
+// The harness's X side: a private Xvfb, connections to it, finding and watching windows,
+// capturing them, and the close request.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "tests/e2e/harness/x_harness.hpp"
+
+namespace radial::e2e {
+namespace {
+
+// Xlib's default error handler ends the process; a window that vanishes between finding it
+// and asking about it is normal here, so errors are counted and the call that met one
+// reports nothing.
+int x_errors_seen = 0;
+int CountXError(Display*, XErrorEvent*) {
+  ++x_errors_seen;
+  return 0;
+}
+
+// Runs `request` and says whether it met no X error (it waits for the server's answer).
+template <typename Request>
+bool WithoutXError(Display* display, Request request) {
+  XSync(display, False);
+  const int errors_before = x_errors_seen;
+  request();
+  XSync(display, False);
+  return x_errors_seen == errors_before;
+}
+
+std::optional<std::string> TextProperty(Display* display, Window window, Atom property,
+                                        Atom type) {
+  Atom actual_type = 0;
+  int actual_format = 0;
+  unsigned long items = 0;
+  unsigned long bytes_after = 0;
+  unsigned char* data = nullptr;
+  const int result = XGetWindowProperty(display, window, property, 0, 1024, False, type,
+                                        &actual_type, &actual_format, &items, &bytes_after, &data);
+  std::optional<std::string> text;
+  if (result == Success && data != nullptr && actual_type == type && actual_format == 8) {
+    text = std::string(reinterpret_cast<const char*>(data), items);
+  }
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+}  // namespace
+
+// ---- XvfbServer -------------------------------------------------------------------------
+
+XvfbServer::XvfbServer(ScreenSize size) : size_(size) {
+  std::array<int, 2> pipe_ends{};
+  if (pipe(pipe_ends.data()) != 0) {
+    throw HarnessError(std::string("pipe: ") + std::strerror(errno));
+  }
+  // Only the server may keep the write end: the read end sees the end of the file when the
+  // server dies before it names its display.
+  fcntl(pipe_ends[0], F_SETFD, FD_CLOEXEC);
+  try {
+    process_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_ends[1]),
+                                              "-screen", "0",
+                                              std::to_string(size.width) + "x" +
+                                                  std::to_string(size.height) + "x24",
+                                              "-nolisten", "tcp", "-noreset"},
+                     Environment::Inherited());
+  } catch (...) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    throw;
+  }
+  close(pipe_ends[1]);
+
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + kGenerousLimit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd readable{pipe_ends[0], POLLIN, 0};
+    if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[32];
+    const ssize_t got = read(pipe_ends[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    number.append(buffer, static_cast<std::size_t>(got));
+    if (number.find('\n') != std::string::npos) break;
+  }
+  close(pipe_ends[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+    const std::string output = process_->StandardError();
+    process_.reset();
+    throw HarnessError("Xvfb did not start: " + output);
+  }
+  display_name_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+  if (process_ && process_->Running()) {
+    // TERM first, so it removes its lock file and socket; KILL if it does not go.
+    process_->Signal(SIGTERM);
+    if (!process_->WaitForExit(std::chrono::seconds(10))) process_->Kill();
+  }
+}
+
+Environment XvfbServer::ClientEnvironment() const {
+  Environment environment = Environment::Inherited();
+  environment.Set("DISPLAY", display_name_)
+      .Unset("SDL_VIDEODRIVER")
+      .Unset("WAYLAND_DISPLAY")
+      .Unset("XAUTHORITY")
+      .Set("RADIAL_NO_MESSAGE_BOX", "1")
+      // SDL asks D-Bus about screen savers and input methods; with no session bus libdbus
+      // would autolaunch a bus daemon that outlives the program.
+      .Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/radial-e2e-bus");
+  return environment;
+}
+
+void XvfbServer::Kill() {
+  if (process_) process_->Kill();
+}
+
+bool XvfbServer::Running() { return process_ && process_->Running(); }
+
+// ---- XConnection ------------------------------------------------------------------------
+
+XConnection::XConnection(const std::string& display_name)
+    : display_(XOpenDisplay(display_name.c_str())) {
+  if (display_ == nullptr) throw HarnessError("cannot open display " + display_name);
+  XSetErrorHandler(CountXError);
+}
+
+XConnection::~XConnection() { XCloseDisplay(display_); }
+
+XWindowId XConnection::root() const { return DefaultRootWindow(display_); }
+
+// ---- Windows ----------------------------------------------------------------------------
+
+std::optional<std::string> WindowName(XConnection& x, XWindowId window) {
+  Display* display = x.display();
+  std::optional<std::string> name;
+  const bool fine = WithoutXError(display, [&] {
+    name = TextProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                        XInternAtom(display, "UTF8_STRING", False));
+    if (!name) name = TextProperty(display, window, XA_WM_NAME, XA_STRING);
+  });
+  return fine ? name : std::nullopt;
+}
+
+namespace {
+
+std::optional<ClientArea> AreaOf(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  int root_x = 0;
+  int root_y = 0;
+  Window child = 0;
+  const bool fine = WithoutXError(display, [&] {
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &root_x, &root_y,
+                          &child);
+  });
+  if (!fine || attributes.map_state != IsViewable) return std::nullopt;
+  return ClientArea{window, root_x, root_y, attributes.width, attributes.height};
+}
+
+// Depth first through the window tree: a window manager, where there is one, puts the
+// program's window inside a frame of its own.
+std::optional<ClientArea> FindBelow(XConnection& x, Window parent, std::string_view name) {
+  Display* display = x.display();
+  Window root_return = 0;
+  Window parent_return = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!WithoutXError(display, [&] {
+        XQueryTree(display, parent, &root_return, &parent_return, &children, &count);
+      })) {
+    return std::nullopt;
+  }
+  std::unique_ptr<Window, int (*)(void*)> owned(children, XFree);
+  for (unsigned int index = 0; index < count; ++index) {
+    const Window window = children[index];
+    if (WindowName(x, window) == std::string(name)) {
+      if (auto area = AreaOf(display, window)) return area;
+    }
+    if (auto below = FindBelow(x, window, name)) return below;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ClientArea> FindWindow(XConnection& x, std::string_view name) {
+  return FindBelow(x, x.root(), name);
+}
+
+std::optional<ClientArea> WaitForWindow(XConnection& x, std::string_view name,
+                                        std::chrono::milliseconds limit) {
+  std::optional<ClientArea> found;
+  WaitUntil([&] { return (found = FindWindow(x, name)).has_value(); }, limit,
+            std::chrono::milliseconds(2));
+  return found;
+}
+
+// ---- MapWatcher -------------------------------------------------------------------------
+
+MapWatcher::MapWatcher(XConnection& x) : x_(x) {
+  XSelectInput(x_.display(), x_.root(), SubstructureNotifyMask);
+  XSync(x_.display(), False);
+}
+
+std::vector<XWindowId> MapWatcher::MappedSince() {
+  Display* display = x_.display();
+  XSync(display, False);
+  std::vector<XWindowId> mapped;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == MapNotify) mapped.push_back(event.xmap.window);
+  }
+  return mapped;
+}
+
+std::optional<XWindowId> MapWatcher::WaitForMap(std::chrono::milliseconds limit) {
+  Display* display = x_.display();
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify) return event.xmap.window;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd readable{ConnectionNumber(display), POLLIN, 0};
+    poll(&readable, 1, static_cast<int>(left.count()));
+  }
+}
+
+// ---- Capture ----------------------------------------------------------------------------
+
+std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width, int height) {
+  Display* display = x.display();
+  XImage* image = nullptr;
+  WithoutXError(display, [&] {
+    image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  });
+  if (image == nullptr) return std::nullopt;
+  const auto destroy = [](XImage* owned_image) { XDestroyImage(owned_image); };
+  std::unique_ptr<XImage, decltype(destroy)> owned(image, destroy);
+
+  Capture capture;
+  capture.width = width;
+  capture.height = height;
+  capture.pixels.resize(static_cast<std::size_t>(width) * height);
+  const bool plain_32_bits = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                             image->green_mask == 0x00FF00 && image->blue_mask == 0x0000FF &&
+                             image->byte_order == LSBFirst;
+  for (int row = 0; row < height; ++row) {
+    Rgb* out = capture.pixels.data() + static_cast<std::size_t>(row) * width;
+    if (plain_32_bits) {
+      const auto* in = reinterpret_cast<const std::uint8_t*>(image->data) +
+                       static_cast<std::size_t>(row) * image->bytes_per_line;
+      for (int column = 0; column < width; ++column, in += 4) out[column] = {in[2], in[1], in[0]};
+    } else {
+      for (int column = 0; column < width; ++column) {
+        const unsigned long pixel = XGetPixel(image, column, row);
+        out[column] = {static_cast<std::uint8_t>((pixel & image->red_mask) >> 16),
+                       static_cast<std::uint8_t>((pixel & image->green_mask) >> 8),
+                       static_cast<std::uint8_t>(pixel & image->blue_mask)};
+      }
+    }
+  }
+  return capture;
+}
+
+// ---- Closing ----------------------------------------------------------------------------
+
+void RequestClose(const XvfbServer& server, XWindowId window) {
+  const Finished finished =
+      RunToEnd({RADIAL_CLOSE_WINDOW_PROGRAM, std::to_string(window)}, server.ClientEnvironment());
+  if (!finished.status || !finished.status->exited || finished.status->code != 0) {
+    throw HarnessError("radial_close_window failed: " + finished.standard_error);
+  }
+}
+
+}  // namespace radial::e2e

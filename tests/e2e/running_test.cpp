@@ -1,0 +1,74 @@
+// The running animation seen from outside: the window, the start run on screen, and the ways
+// a window system ends the program (a close request, SIGTERM).
+#include <signal.h>
+
+#include "tests/e2e/session.hpp"
+
+namespace radial::e2e {
+namespace {
+
+using RunningAnimation = ProgramTest;
+
+TEST_F(RunningAnimation, ShowsItsCaptionAndAClientAreaOf512By384WithTheSunkenEdge) {
+  Start();
+  EXPECT_EQ(WindowName(x_, window()), std::string(kCaption));
+  EXPECT_EQ(screen_->area().width, 512);
+  EXPECT_EQ(screen_->area().height, 384);
+  ASSERT_TRUE(screen_->WaitForAnyFrame());
+  EXPECT_TRUE(screen_->Look().edge_intact);
+}
+
+// How far the frame moved from one sighting to the next, forward, 0..11.
+int ForwardStep(int from, int to) { return (to - from + 12) % 12; }
+
+TEST_F(RunningAnimation, ShowsFrameZeroFirstThenStepsForwardOneFrameATick) {
+  Launch();
+  // Caught as soon as the window is mapped: frame 0 stays up for one pause, a tenth of a
+  // second.
+  ASSERT_TRUE(map_watcher_.WaitForMap().has_value());
+  const std::optional<ClientArea> area = WaitForWindow(x_, kCaption);
+  ASSERT_TRUE(area.has_value());
+  screen_.emplace(x_, frames(), *area);
+
+  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(26);
+  ASSERT_EQ(seen.size(), 26u);
+  std::string sequence;
+  for (const Screen::Sighting& sighting : seen) sequence += std::to_string(sighting.frame) + " ";
+  EXPECT_EQ(seen.front().frame, 0) << sequence;
+
+  // A loaded machine can make a capture miss a frame (a step of 2 now and then); a program
+  // that steps by two, stands still or goes backward shows it on almost every step.
+  int single_steps = 0;
+  for (std::size_t i = 1; i < seen.size(); ++i) {
+    const int step = ForwardStep(seen[i - 1].frame, seen[i].frame);
+    EXPECT_TRUE(step == 1 || step == 2) << "step " << step << " in " << sequence;
+    if (step == 1) ++single_steps;
+  }
+  EXPECT_GE(single_steps, 20) << sequence;
+}
+
+struct EndingCase {
+  const char* name;
+  void (*end)(ProgramTest& test);
+};
+
+class RunningAnimationEnds : public ProgramTest, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(RunningAnimationEnds, WithStatusZero) {
+  Start();
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->WaitForAnyFrame().value_or(-1)));
+  GetParam().end(*this);
+  EXPECT_EQ(Exit(), kExitedCleanly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RunningAnimationEnds,
+    testing::Values(
+        // A window manager's close box.
+        EndingCase{"CloseRequest",
+                   [](ProgramTest& test) { RequestClose(test.server_, test.window()); }},
+        EndingCase{"Sigterm", [](ProgramTest& test) { test.program_->Signal(SIGTERM); }}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace radial::e2e

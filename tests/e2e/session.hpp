@@ -1,0 +1,62 @@
+// The fixture of the end-to-end tests: a private X server, the program started on it, its
+// window found, and the harness's eyes and hands on it. Each test gets a fresh server.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/e2e/harness/x_harness.hpp"
+#include "window/geometry.hpp"
+
+namespace radial::e2e {
+
+class ProgramTest : public testing::Test {
+ public:
+  static void SetUpTestSuite() { frames_ = new FrameSet(RADIAL_FRAMES_DIR); }
+  static void TearDownTestSuite() {
+    delete frames_;
+    frames_ = nullptr;
+  }
+
+  ProgramTest() : x_(server_.display_name()), map_watcher_(x_), input_(server_) {}
+
+  void TearDown() override {
+    if (HasFailure() && program_) {
+      std::cerr << "the program's error output:\n" << program_->StandardError() << "\n";
+    }
+  }
+
+  // Starts `program` on the server (the environment: XvfbServer::ClientEnvironment).
+  void Launch(const std::string& program = RADIAL_PROGRAM) {
+    program_.emplace(std::vector<std::string>{program}, server_.ClientEnvironment());
+  }
+
+  // Starts the program and waits for its window; fails the test when none shows.
+  void Start(const std::string& program = RADIAL_PROGRAM) {
+    Launch(program);
+    const std::optional<ClientArea> area = WaitForWindow(x_, kCaption);
+    ASSERT_TRUE(area.has_value()) << "no window named \"" << kCaption << "\" was mapped";
+    screen_.emplace(x_, *frames_, *area);
+  }
+
+  // The program's exit, waited for with the generous limit.
+  std::optional<ExitStatus> Exit() { return program_->WaitForExit(); }
+
+  static const FrameSet& frames() { return *frames_; }
+  XWindowId window() const { return screen_->area().window; }
+
+  static inline FrameSet* frames_ = nullptr;  // decoded once for the whole suite
+  XvfbServer server_;
+  XConnection x_;
+  MapWatcher map_watcher_;  // sees every window mapped from before the program starts
+  Xdotool input_;
+  std::optional<ChildProcess> program_;
+  std::optional<Screen> screen_;
+};
+
+// The exit status 0 of a program that ended normally.
+inline const ExitStatus kExitedCleanly{true, 0, 0};
+
+}  // namespace radial::e2e
