@@ -226,7 +226,9 @@ class Episode {
     if (!what.str().empty()) Fail(pump, what.str());
   }
 
-  // Draws this pump's events, scripts them for the player and hands them to the model.
+  // Draws this pump's events, scripts them for the player and hands them to the model. The
+  // fake calls a pump's observers before it looks up that pump's script, so what is scripted
+  // here arrives in this very pump.
   void Deliver(int pump) {
     if (model_.outcome() != Outcome::kRunning) return;
     const bool loading = pump <= fake::kLoadingPumps;
