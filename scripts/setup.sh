@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # end to end under a virtual X server: the server, input, screen capture, the close helper
-  xvfb xauth xdotool x11-utils imagemagick libx11-dev
+  xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
   # start-up comparison and the memory check
   feh valgrind
 )

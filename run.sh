@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts radial. Where there is no display, runs it under
+# a virtual X server for a few seconds instead and saves what the window showed as
+# build/preview.gif.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target radial
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec ./build/radial
+fi
+echo "run: no display; running radial under Xvfb and recording build/preview.gif" >&2
+exec ./scripts/preview.sh build/radial build/preview.gif
