@@ -1,6 +1,8 @@
 // The harness's own eyes, without an X server: every frame is told apart from the others,
 // and what is not a frame, or not in its place, is reported as no frame.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include "tests/e2e/harness/x_harness.hpp"
 #include "window/geometry.hpp"
@@ -64,6 +66,35 @@ TEST_P(PlainAreaTest, IsNoFrameAndHasNoEdge) {
 
 INSTANTIATE_TEST_SUITE_P(Colours, PlainAreaTest,
                          testing::Values(Rgb{0, 0, 0}, Rgb{212, 208, 200}, Rgb{9, 165, 177}));
+
+// The check for processes left behind: a grandchild whose parent has ended is adopted and
+// seen as a child of this process.
+TEST(ProcessesLeftBehind, AreSeenAsChildrenOfThisProcess) {
+  AdoptOrphans();
+  const Finished parent = RunToEnd({"sh", "-c", "sleep 60 & echo $!"}, Environment::Inherited());
+  ASSERT_EQ(parent.status, (ExitStatus{true, 0, 0}));
+  const std::string orphan = parent.standard_output.substr(0, parent.standard_output.find('\n'));
+  const std::vector<std::string> children = ChildrenOfThisProcess();
+  EXPECT_EQ(children.size(), 1u);
+  ASSERT_FALSE(children.empty());
+  EXPECT_TRUE(children.front().starts_with(orphan + " sleep ")) << children.front();
+  kill(std::stoi(orphan), SIGKILL);
+  waitpid(std::stoi(orphan), nullptr, 0);
+  EXPECT_EQ(ChildrenOfThisProcess(), std::vector<std::string>{});
+}
+
+// Waiting for a child: its status when it ends in time, nothing when it does not.
+TEST(ChildProcessWait, GivesTheStatusOrNothingAtTheLimit) {
+  ChildProcess quick({"sh", "-c", "echo out; echo err >&2; exit 3"}, Environment::Inherited());
+  EXPECT_EQ(quick.WaitForExit(), (ExitStatus{true, 3, 0}));
+  EXPECT_EQ(quick.StandardOutput(), "out\n");
+  EXPECT_EQ(quick.StandardError(), "err\n");
+  ChildProcess slow({"sleep", "60"}, Environment::Inherited());
+  EXPECT_EQ(slow.WaitForExit(std::chrono::milliseconds(50)), std::nullopt);
+  EXPECT_TRUE(slow.ResidentKilobytes().has_value());
+  slow.Kill();
+  EXPECT_EQ(slow.exit_status(), (ExitStatus{false, -1, SIGKILL}));
+}
 
 }  // namespace
 }  // namespace radial::e2e

@@ -18,9 +18,6 @@ TEST_F(RunningAnimation, ShowsItsCaptionAndAClientAreaOf512By384WithTheSunkenEdg
   EXPECT_TRUE(screen_->Look().edge_intact);
 }
 
-// How far the frame moved from one sighting to the next, forward, 0..11.
-int ForwardStep(int from, int to) { return (to - from + 12) % 12; }
-
 TEST_F(RunningAnimation, ShowsFrameZeroFirstThenStepsForwardOneFrameATick) {
   Launch();
   // Caught as soon as the window is mapped: frame 0 stays up for one pause, a tenth of a
@@ -47,27 +44,50 @@ TEST_F(RunningAnimation, ShowsFrameZeroFirstThenStepsForwardOneFrameATick) {
   EXPECT_GE(single_steps, 20) << sequence;
 }
 
+// Every way out: the program ends with status 0, in normal and in manual mode, running or
+// stopped.
 struct EndingCase {
   const char* name;
+  void (*prepare)(ProgramTest& test);  // nullptr: the start run as it is
   void (*end)(ProgramTest& test);
 };
+
+void EnterManualMode(ProgramTest& test) {
+  test.input_.MoveTo(test.window(), 200, 100);
+  test.input_.Click();
+}
+void Stop(ProgramTest& test) { ASSERT_TRUE(test.StopAnimation().has_value()); }
+void PressEscape(ProgramTest& test) { test.input_.Key("Escape"); }
+void DoubleClick(ProgramTest& test) {
+  test.input_.MoveTo(test.window(), 300, 200);
+  test.input_.DoubleClick();
+}
 
 class RunningAnimationEnds : public ProgramTest, public testing::WithParamInterface<EndingCase> {};
 
 TEST_P(RunningAnimationEnds, WithStatusZero) {
   Start();
   ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->WaitForAnyFrame().value_or(-1)));
+  if (GetParam().prepare != nullptr) {
+    ASSERT_NO_FATAL_FAILURE(GetParam().prepare(*this));
+  }
   GetParam().end(*this);
   EXPECT_EQ(Exit(), kExitedCleanly);
+  EXPECT_EQ(program_->StandardError(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, RunningAnimationEnds,
     testing::Values(
         // A window manager's close box.
-        EndingCase{"CloseRequest",
+        EndingCase{"CloseRequest", nullptr,
                    [](ProgramTest& test) { RequestClose(test.server_, test.window()); }},
-        EndingCase{"Sigterm", [](ProgramTest& test) { test.program_->Signal(SIGTERM); }}),
+        EndingCase{"Sigterm", nullptr, [](ProgramTest& test) { test.program_->Signal(SIGTERM); }},
+        EndingCase{"Escape", nullptr, PressEscape},
+        EndingCase{"EscapeWhenStopped", Stop, PressEscape},
+        EndingCase{"EscapeInManualMode", EnterManualMode, PressEscape},
+        EndingCase{"DoubleClick", nullptr, DoubleClick},
+        EndingCase{"DoubleClickInManualMode", EnterManualMode, DoubleClick}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,15 @@
 
 namespace radial::e2e {
 
+// How long the screen must stay unchanged to count as a stopped animation: five ticks at
+// the start pace.
+inline constexpr std::chrono::milliseconds kStillSpan{500};
+
+// Frame index arithmetic around the loop of twelve.
+inline int FrameAt(int frame, int moved_by) { return ((frame + moved_by) % 12 + 12) % 12; }
+// How far `to` lies forward of `from`, 0..11.
+inline int ForwardStep(int from, int to) { return FrameAt(to - from, 0); }
+
 class ProgramTest : public testing::Test {
  public:
   static void SetUpTestSuite() { frames_ = new FrameSet(RADIAL_FRAMES_DIR); }
@@ -28,8 +37,11 @@ class ProgramTest : public testing::Test {
     }
   }
 
-  // Starts `program` on the server (the environment: XvfbServer::ClientEnvironment).
+  // Starts `program` on the server (the environment: XvfbServer::ClientEnvironment). The
+  // pointer is parked in the screen's corner first: it starts in the middle of the screen,
+  // where the window will show, and its position is part of the program's input.
   void Launch(const std::string& program = RADIAL_PROGRAM) {
+    input_.Run({"mousemove", "--sync", "0", "0"});
     program_.emplace(std::vector<std::string>{program}, server_.ClientEnvironment());
   }
 
@@ -39,6 +51,14 @@ class ProgramTest : public testing::Test {
     const std::optional<ClientArea> area = WaitForWindow(x_, kCaption);
     ASSERT_TRUE(area.has_value()) << "no window named \"" << kCaption << "\" was mapped";
     screen_.emplace(x_, *frames_, *area);
+  }
+
+  // Stops the animation ("*": the start run steps one frame and stops) and gives the frame it
+  // stands on; nullopt when it does not come to rest.
+  std::optional<int> StopAnimation() {
+    if (!screen_->WaitForAnyFrame()) return std::nullopt;
+    input_.Key("asterisk");
+    return screen_->WaitForStill(kStillSpan);
   }
 
   // The program's exit, waited for with the generous limit.

@@ -216,11 +216,22 @@ std::vector<Screen::Sighting> Screen::WatchChanges(std::size_t count,
   return sightings;
 }
 
-bool Screen::StaysOn(int frame, int captures) {
-  for (int capture = 0; capture < captures; ++capture) {
-    if (Look().frame != frame) return false;
-  }
-  return true;
+std::optional<int> Screen::WaitForStill(std::chrono::milliseconds still_for,
+                                        std::chrono::milliseconds limit) {
+  int frame = -1;
+  auto since = std::chrono::steady_clock::now();
+  const bool still = WaitUntil(
+      [&] {
+        const int seen = Look().frame;
+        const auto now = std::chrono::steady_clock::now();
+        if (seen != frame) {
+          frame = seen;
+          since = now;
+        }
+        return frame >= 0 && now - since >= still_for;
+      },
+      limit);
+  return still ? std::optional<int>(frame) : std::nullopt;
 }
 
 }  // namespace radial::e2e

@@ -286,8 +286,10 @@ class Screen {
   };
   std::vector<Sighting> WatchChanges(std::size_t count,
                                      std::chrono::milliseconds limit = kGenerousLimit);
-  // Whether the frame stays `frame` through `captures` captures in a row.
-  bool StaysOn(int frame, int captures);
+  // Waits until the screen has shown one frame, unchanged, for `still_for` on end (a span
+  // of several ticks tells a stopped animation from a running one); which frame.
+  std::optional<int> WaitForStill(std::chrono::milliseconds still_for,
+                                  std::chrono::milliseconds limit = kGenerousLimit);
 
   const ClientArea& area() const { return area_; }
 

@@ -1,0 +1,110 @@
+// Faults: a frame set with a broken frame, no display at all, and the X server dying under
+// the running program. Each must end the program with a message and a failure status,
+// never a hang, a silent exit or an invisible program.
+#include <signal.h>
+
+#include <algorithm>
+
+#include "tests/e2e/session.hpp"
+
+namespace radial::e2e {
+namespace {
+
+// ---- A broken frame -----------------------------------------------------------------------
+
+struct BrokenFrameCase {
+  const char* name;
+  const char* program;
+  const char* message;  // the start of the one line the program prints
+};
+
+class BrokenFrame : public ProgramTest, public testing::WithParamInterface<BrokenFrameCase> {};
+
+TEST_P(BrokenFrame, IsNamedInAMessageAndEndsTheProgramBeforeAnyWindowShows) {
+  Launch(GetParam().program);
+  const std::optional<ExitStatus> status = Exit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->exited) << status->Describe();
+  EXPECT_NE(status->code, 0);
+  const std::string output = program_->StandardError();
+  EXPECT_TRUE(output.starts_with(GetParam().message)) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_EQ(map_watcher_.MappedSince(), std::vector<XWindowId>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, BrokenFrame,
+    testing::Values(BrokenFrameCase{"CorruptHeader", RADIAL_CORRUPT_FRAME_PROGRAM,
+                                    "radial: frame 5 (frame05.jpg) cannot be decoded: "},
+                    BrokenFrameCase{"Truncated", RADIAL_TRUNCATED_FRAME_PROGRAM,
+                                    "radial: frame 9 (frame09.jpg) cannot be decoded: "}),
+    [](const testing::TestParamInfo<BrokenFrameCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// ---- No display ---------------------------------------------------------------------------
+
+// Nothing names a display or a video driver: the program says so and leaves nothing behind
+// (anything it started would be adopted by this process and show up as its child).
+TEST(NoDisplay, GivesTheMessageAndStatusOneAndLeavesNoProcessBehind) {
+  AdoptOrphans();
+  Environment environment = Environment::Inherited();
+  environment.Unset("DISPLAY")
+      .Unset("WAYLAND_DISPLAY")
+      .Unset("SDL_VIDEODRIVER")
+      .Set("RADIAL_NO_MESSAGE_BOX", "1");
+  const Finished finished = RunToEnd({RADIAL_PROGRAM}, environment);
+  ASSERT_TRUE(finished.status.has_value()) << "it hung";
+  EXPECT_EQ(*finished.status, (ExitStatus{true, 1, 0})) << finished.status->Describe();
+  // The last word is radial's (SDL's Wayland attempt may have a line of its own before it).
+  const std::string message = "radial: no display: DISPLAY is not set\n";
+  EXPECT_TRUE(finished.standard_error == message ||
+              finished.standard_error.ends_with("\n" + message))
+      << finished.standard_error;
+  EXPECT_EQ(finished.standard_output, "");
+  EXPECT_EQ(ChildrenOfThisProcess(), std::vector<std::string>{});
+}
+
+// ---- The X server dies --------------------------------------------------------------------
+
+// Where the program is when its X server dies: in the start run (mostly in the pause), or
+// running as fast as it can (mostly talking to the server).
+struct ServerDeathCase {
+  const char* name;
+  bool pointer_at_top_left;
+};
+
+class ServerDeath : public testing::TestWithParam<ServerDeathCase> {};
+
+TEST_P(ServerDeath, EndsTheProgramWithAMessageAndAFailureStatus) {
+  XvfbServer server;
+  ChildProcess program({RADIAL_PROGRAM}, server.ClientEnvironment());
+  {
+    // Closed before the server dies: Xlib would end this process too.
+    XConnection x(server.display_name());
+    const FrameSet frames(RADIAL_FRAMES_DIR);
+    const std::optional<ClientArea> area = WaitForWindow(x, kCaption);
+    ASSERT_TRUE(area.has_value());
+    Screen screen(x, frames, *area);
+    if (GetParam().pointer_at_top_left) Xdotool(server).MoveTo(area->window, kInnerLeft, kInnerTop);
+    const std::optional<int> shown = screen.WaitForAnyFrame();
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_TRUE(screen.WaitForChangeFrom(*shown).has_value());
+  }
+  server.Kill();
+  const std::optional<ExitStatus> status = program.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program hung after its X server died";
+  EXPECT_TRUE(status->exited) << status->Describe();
+  EXPECT_NE(status->code, 0);
+  EXPECT_NE(program.StandardError(), "") << "it ended silently";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ServerDeath,
+                         testing::Values(ServerDeathCase{"InTheStartRun", false},
+                                         ServerDeathCase{"RunningFlatOut", true}),
+                         [](const testing::TestParamInfo<ServerDeathCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace radial::e2e

@@ -1,0 +1,98 @@
+// The mouse through real pointer events: the pace set by the pointer's position, and the
+// manual mode switched by a click, in which moves down and up step the animation.
+#include "tests/e2e/session.hpp"
+
+namespace radial::e2e {
+namespace {
+
+using Mouse = ProgramTest;
+
+// Frame changes a second over `sightings` (the first one starts the clock).
+double ChangesPerSecond(const std::vector<Screen::Sighting>& sightings) {
+  const std::chrono::duration<double> span = sightings.back().at - sightings.front().at;
+  return static_cast<double>(sightings.size() - 1) / span.count();
+}
+
+// The pointer on the view's top-left pixel makes the pause count 0: the animation runs as
+// fast as it can, far faster than at the start pace. Both rates are taken in the same run
+// by the same captures, so only their ratio counts.
+TEST_F(Mouse, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
+  ASSERT_EQ(start_pace.size(), 9u);
+
+  input_.MoveTo(window(), kInnerLeft, kInnerTop);
+  // Past the tick that was under way when the pointer moved.
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(9);
+  ASSERT_EQ(top_left_pace.size(), 9u);
+
+  const double slow = ChangesPerSecond(start_pace);
+  const double fast = ChangesPerSecond(top_left_pace);
+  // At the start pace the captures see every tick; at the top-left nearly every capture
+  // sees another frame, so the captures' own pace limits the ratio.
+  EXPECT_GT(fast, 4 * slow) << "start pace " << slow << " changes/s, top-left " << fast;
+}
+
+// Client pixel rows for pointer positions in the view; the column stays put.
+constexpr int kColumn = 200;
+
+TEST_F(Mouse, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  input_.MoveTo(window(), kColumn, 100);
+  input_.Click();
+  // The first manual move compares with the last manual height, 0 at start: it steps
+  // forward from the start run and stops there.
+  input_.MoveTo(window(), kColumn, 150);
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value());
+
+  struct Move {
+    int row;
+    int moved_by;
+  };
+  const Move moves[] = {{200, +1}, {260, +1}, {300, +1}, {240, -1}, {120, -1},
+                        {40, -1},  {41, +1},  {10, -1},  {380, +1}};
+  int expected = *stopped;
+  for (const Move& move : moves) {
+    const int before = expected;
+    expected = FrameAt(expected, move.moved_by);
+    input_.MoveTo(window(), kColumn, move.row);
+    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected) << "moving to row " << move.row;
+  }
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
+}
+
+// Leaving manual mode puts back the run state of the moment it was entered: the start run
+// goes on (at the manual mode's pace, until the next move in normal mode), a stopped
+// animation stays stopped where manual stepping left it.
+TEST_F(Mouse, ASecondClickPutsBackTheStartRunThatWentOnBeforeTheManualMode) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  input_.MoveTo(window(), kColumn, 100);
+  input_.Click();
+  input_.MoveTo(window(), kColumn, 150);
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value());
+  input_.Click();
+  EXPECT_EQ(screen_->WatchChanges(5).size(), 5u) << "the animation stayed on frame " << *stopped;
+}
+
+TEST_F(Mouse, ASecondClickLeavesAnAnimationStoppedBeforeTheManualModeStopped) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::optional<int> stopped = StopAnimation();
+  ASSERT_TRUE(stopped.has_value());
+  input_.MoveTo(window(), kColumn, 100);
+  input_.Click();
+  input_.MoveTo(window(), kColumn, 150);  // steps one frame forward
+  ASSERT_EQ(screen_->WaitForChangeFrom(*stopped), FrameAt(*stopped, 1));
+  input_.Click();
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), FrameAt(*stopped, 1));
+  // In normal mode again: moves set the pace and step nothing.
+  input_.MoveTo(window(), kColumn, 300);
+  input_.MoveTo(window(), kColumn, 30);
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), FrameAt(*stopped, 1));
+}
+
+}  // namespace
+}  // namespace radial::e2e
