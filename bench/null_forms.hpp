@@ -1,0 +1,51 @@
+// A forms run time that does nothing and records nothing: twelve bare pictures, a picture
+// reference that SetPicture overwrites, and a pump with no events. Lets the benchmarks time
+// the player's own work in a tick, with no platform cost and no growing record behind it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "window/forms.hpp"
+#include "window/geometry.hpp"
+
+namespace radial::bench {
+
+class BarePicture final : public IPictureDisp {
+ public:
+  int Width() const override { return kFrameWidth; }
+  int Height() const override { return kFrameHeight; }
+};
+
+struct NullFormsEnded : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class NullForms final : public Forms {
+ public:
+  void Attach(FormEvents& events) override { events_ = &events; }
+  const IPictureDisp& ImagePicture(int number) override {
+    return pictures_.at(static_cast<std::size_t>(number - 1));
+  }
+  void SetPicture(const IPictureDisp* picture) override { shown_ = picture; }
+  void DoEvents() override { ++pumps_; }
+  void Cls() override {}
+  [[noreturn]] void End() override { throw NullFormsEnded("End"); }
+  [[noreturn]] void RaiseRunTimeError(std::string_view what) override {
+    throw NullFormsEnded(std::string(what));
+  }
+
+  const IPictureDisp* shown() const { return shown_; }
+  std::int64_t pumps() const { return pumps_; }
+
+ private:
+  std::array<BarePicture, kFrameCount> pictures_{};
+  FormEvents* events_ = nullptr;
+  const IPictureDisp* shown_ = nullptr;
+  std::int64_t pumps_ = 0;
+};
+
+}  // namespace radial::bench

@@ -1,0 +1,245 @@
+// Start-up and memory of radial against feh, watched from outside under a private Xvfb: the
+// time from spawning the program to the first capture of its window that shows frame 0, and
+// its peak resident memory (VmHWM) once it runs. The two programs alternate, one run each per
+// round, and the medians are printed.
+//
+//   startup_bench [rounds] [radial program]
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/harness/x_harness.hpp"
+#include "window/geometry.hpp"
+
+namespace radial::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using e2e::Capture;
+using e2e::ClientArea;
+
+// Rows of frame 0 compared while polling: a band from the top is cheap to capture every
+// half millisecond and shows background and machine, so no blank or half-drawn window
+// passes for it. The whole client area is checked once afterwards.
+constexpr int kBandRows = 96;
+constexpr auto kCaptureInterval = std::chrono::microseconds(500);
+// How long each program runs before its peak memory is read: well after its first frame,
+// when a program that shows twelve frames has made all of them.
+constexpr auto kRunTime = std::chrono::milliseconds(1500);
+constexpr auto kLimit = std::chrono::seconds(30);
+
+constexpr char kFehTitle[] = "radial-bench feh";
+
+// How a program shows frame 0: its window's name and where frame pixel (0, 0) lands in it.
+struct Contender {
+  const char* name;
+  std::vector<std::string> argv;
+  std::string window_name;
+  int frame_left;
+  int frame_top;
+};
+
+struct Sample {
+  double startup_ms;
+  long peak_kilobytes;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// Frame 0 as RGB triples, decoded as the harness decodes the frames.
+std::vector<unsigned char> DecodeFrameZero(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<unsigned char> jpeg{std::istreambuf_iterator<char>(file),
+                                        std::istreambuf_iterator<char>()};
+  const std::unique_ptr<void, int (*)(tjhandle)> decompressor(tjInitDecompress(), tjDestroy);
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(kFrameWidth) * kFrameHeight * 3);
+  if (jpeg.empty() || !decompressor ||
+      tjDecompress2(decompressor.get(), jpeg.data(), jpeg.size(), pixels.data(), kFrameWidth,
+                    kFrameWidth * 3, kFrameHeight, TJPF_RGB, 0) != 0) {
+    throw e2e::HarnessError("cannot decode " + path);
+  }
+  return pixels;
+}
+
+// Mean absolute difference per channel between the band of frame 0 and the capture.
+double BandDifference(const std::vector<unsigned char>& frame_zero, const Capture& capture,
+                      const Contender& contender) {
+  std::int64_t sum = 0;
+  // The frame's columns that the window shows: radial's view clips the last four.
+  const int width = std::min(kFrameWidth, capture.width - 2 * contender.frame_left);
+  for (int row = 0; row < kBandRows; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned char* expected =
+          frame_zero.data() + (static_cast<std::size_t>(row) * kFrameWidth + column) * 3;
+      const e2e::Rgb seen = capture.At(column + contender.frame_left, row + contender.frame_top);
+      sum += std::abs(expected[0] - seen.r) + std::abs(expected[1] - seen.g) +
+             std::abs(expected[2] - seen.b);
+    }
+  }
+  return static_cast<double>(sum) / (3.0 * width * kBandRows);
+}
+
+// The whole client area moved so that frame pixel (0, 0) sits where radial shows it, at
+// (2, 2), so the harness can tell which frame any contender shows.
+Capture AsRadialPlacesIt(const Capture& capture, const Contender& contender) {
+  Capture placed;
+  placed.width = kClientWidth;
+  placed.height = kClientHeight;
+  placed.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, e2e::Rgb{});
+  for (int y = 0; y < kClientHeight; ++y) {
+    for (int x = 0; x < kClientWidth; ++x) {
+      const int from_x = x - kInnerLeft + contender.frame_left;
+      const int from_y = y - kInnerTop + contender.frame_top;
+      if (from_x < 0 || from_y < 0 || from_x >= capture.width || from_y >= capture.height) continue;
+      placed.pixels[static_cast<std::size_t>(y) * kClientWidth + x] = capture.At(from_x, from_y);
+    }
+  }
+  return placed;
+}
+
+std::optional<long> PeakKilobytes(pid_t pid) {
+  std::ifstream status_file("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status_file, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return std::nullopt;
+}
+
+class Bench {
+ public:
+  Bench(e2e::XvfbServer& server, const std::string& frames_dir)
+      : server_(server),
+        x_(server.display_name()),
+        frames_(frames_dir),
+        frame_zero_(DecodeFrameZero(frames_dir + "/frame00.jpg")),
+        environment_(server.ClientEnvironment()) {
+    // The session as the caller has it: with no session bus, a program that asks for one
+    // pays for the attempt, as it would on such a desktop.
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+      environment_.Set("DBUS_SESSION_BUS_ADDRESS", bus);
+    } else {
+      environment_.Unset("DBUS_SESSION_BUS_ADDRESS");
+    }
+  }
+
+  Sample Run(const Contender& contender) {
+    e2e::MapWatcher watcher(x_);
+    const auto spawned = Clock::now();
+    e2e::ChildProcess program(contender.argv, environment_);
+
+    const XWindowId window = WaitForWindow(watcher, contender);
+    const auto deadline = spawned + kLimit;
+    // Both windows have the frame's size: radial's client area, feh's window at the
+    // picture's own size.
+    const int band_height = contender.frame_top + kBandRows;
+    std::optional<Clock::time_point> shown;
+    while (!shown && Clock::now() < deadline) {
+      const std::optional<Capture> band = e2e::CaptureWindow(x_, window, kClientWidth, band_height);
+      if (band && BandDifference(frame_zero_, *band, contender) <= e2e::FrameSet::kMatchThreshold) {
+        shown = Clock::now();
+        break;
+      }
+      std::this_thread::sleep_for(kCaptureInterval);
+    }
+    if (!shown) Fail(contender, program, "its window never showed frame 0");
+
+    const std::optional<Capture> whole =
+        e2e::CaptureWindow(x_, window, kClientWidth, kClientHeight);
+    if (!whole || frames_.Identify(AsRadialPlacesIt(*whole, contender)).frame != 0) {
+      Fail(contender, program, "its window showed the top of frame 0 but not the whole of it");
+    }
+
+    std::this_thread::sleep_until(spawned + kRunTime);
+    const std::optional<long> peak = PeakKilobytes(program.pid());
+    if (!peak || !program.Running()) Fail(contender, program, "it ended by itself");
+    program.Kill();
+    return {std::chrono::duration<double, std::milli>(*shown - spawned).count(), *peak};
+  }
+
+ private:
+  XWindowId WaitForWindow(e2e::MapWatcher& watcher, const Contender& contender) {
+    for (;;) {
+      const std::optional<XWindowId> mapped = watcher.WaitForMap(kLimit);
+      if (!mapped) throw e2e::HarnessError(std::string(contender.name) + " mapped no window");
+      if (e2e::WindowName(x_, *mapped) == contender.window_name) return *mapped;
+    }
+  }
+
+  [[noreturn]] static void Fail(const Contender& contender, e2e::ChildProcess& program,
+                                const std::string& what) {
+    throw e2e::HarnessError(std::string(contender.name) + ": " + what + "\n" +
+                            program.StandardError());
+  }
+
+  e2e::XvfbServer& server_;
+  e2e::XConnection x_;
+  e2e::FrameSet frames_;
+  std::vector<unsigned char> frame_zero_;
+  e2e::Environment environment_;
+};
+
+int Run(int rounds, const std::string& program) {
+  e2e::XvfbServer server({1280, 1024});
+  Bench bench(server, RADIAL_FRAMES_DIR);
+  const std::string frame_zero = std::string(RADIAL_FRAMES_DIR) + "/frame00.jpg";
+  const Contender radial{"radial", {program}, kCaption, kInnerLeft, kInnerTop};
+  // At its own size at once: no window decorations, no menus, no background file.
+  const Contender feh{"feh",
+                      {"feh", "--no-fehbg", "--borderless", "--no-menus", "--image-bg", "black",
+                       "--title", kFehTitle, frame_zero},
+                      kFehTitle, 0, 0};
+
+  std::vector<double> radial_ms, feh_ms, radial_kb, feh_kb;
+  for (int round = 0; round < rounds; ++round) {
+    // Who goes first alternates too, so neither always follows the other's exit.
+    const bool radial_first = round % 2 == 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool radial_turn = (turn == 0) == radial_first;
+      const Sample sample = bench.Run(radial_turn ? radial : feh);
+      (radial_turn ? radial_ms : feh_ms).push_back(sample.startup_ms);
+      (radial_turn ? radial_kb : feh_kb).push_back(static_cast<double>(sample.peak_kilobytes));
+      std::fprintf(stderr, "startup_bench: round %d: %s %.1f ms, peak %ld kB\n", round + 1,
+                   radial_turn ? "radial" : "feh", sample.startup_ms, sample.peak_kilobytes);
+    }
+  }
+  // One line a figure, "name value", for scripts/bench.sh.
+  std::printf("startup_radial_ms %.1f\n", Median(radial_ms));
+  std::printf("startup_feh_ms %.1f\n", Median(feh_ms));
+  std::printf("startup_ratio %.3f\n", Median(radial_ms) / Median(feh_ms));
+  std::printf("memory_radial_kb %.0f\n", Median(radial_kb));
+  std::printf("memory_feh_kb %.0f\n", Median(feh_kb));
+  std::printf("memory_ratio %.3f\n", Median(radial_kb) / Median(feh_kb));
+  return 0;
+}
+
+}  // namespace
+}  // namespace radial::bench
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
+  const std::string program = argc > 2 ? argv[2] : RADIAL_PROGRAM;
+  if (rounds < 1) {
+    std::fprintf(stderr, "usage: startup_bench [rounds >= 1] [radial program]\n");
+    return 2;
+  }
+  try {
+    return radial::bench::Run(rounds, program);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "startup_bench: %s\n", error.what());
+    return 1;
+  }
+}
