@@ -69,6 +69,23 @@ SDL_Rect VisibleInnerArea(const SDL_Surface& target) {
 
 std::string SdlFailure(const char* call) { return std::string(call) + " failed: " + SDL_GetError(); }
 
+// Two things SDL 2 starts on X cost more than the window itself, and the frame view needs
+// neither; SDL has no hint for them, so start-up sets what Xlib and libdbus read instead,
+// unless the user has set it already:
+// - XCOMPOSEFILE: the input method's compose table is left empty instead of parsing the
+//   locale's (thousands of lines, about 9 ms). Every single key's character still arrives
+//   as text, "+", "-", "/" and "*" from the keypad and with Shift included; only multi-key
+//   compose sequences are gone, and the view takes no character that needs one.
+// - DBUS_SESSION_BUS_ADDRESS, set only when there is no session bus: SDL_Init connects to
+//   the bus, and without an address libdbus forks dbus-launch to start one (a few ms, and a
+//   daemon left behind where dbus-launch is installed). An address of no known kind fails
+//   at once. With a session bus, as on a desktop, nothing changes.
+void SkipUnneededDesktopServices() {
+  constexpr int kKeepUsersValue = 0;
+  setenv("XCOMPOSEFILE", "/dev/null", kKeepUsersValue);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "radial-no-session-bus:", kKeepUsersValue);
+}
+
 }  // namespace
 
 // ---- Video ------------------------------------------------------------------------------
@@ -77,6 +94,7 @@ SdlVideo::SdlVideo() {
   // The window surface must be SDL's plain framebuffer: left to itself SDL backs it with a
   // GL renderer, which costs more to start than everything else together.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SkipUnneededDesktopServices();
 
   const DisplayEnvironment environment{std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
                                        std::getenv("WAYLAND_DISPLAY")};
