@@ -100,7 +100,9 @@ FrameSet::FrameSet(const std::string& frames_dir) {
   const std::unique_ptr<void, DecompressorDeleter> decompressor(tjInitDecompress());
   if (!decompressor) throw HarnessError("TurboJPEG cannot start");
   for (int frame = 0; frame < kFrameCount; ++frame) {
-    const std::string number = (frame < 10 ? "0" : "") + std::to_string(frame);
+    // Not "0" + to_string(): GCC 12 at -O3 (Release) warns of an overlapping memcpy there.
+    std::string number = std::to_string(frame);
+    if (frame < 10) number.insert(0, 1, '0');
     frames_.push_back(Decode(decompressor.get(), frames_dir + "/frame" + number + ".jpg"));
   }
 }
