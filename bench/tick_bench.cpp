@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 #include "bench/null_forms.hpp"
 #include "player/form.hpp"
@@ -34,9 +35,7 @@ constexpr MoveCase kMoveCases[] = {
     {"step_back_when_stopped", 0, 0, 0, kStepBack},
 };
 
-void BM_MoveFrame(benchmark::State& state) {
-  const MoveCase& move = kMoveCases[state.range(0)];
-  state.SetLabel(move.name);
+void BM_MoveFrame(benchmark::State& state, const MoveCase& move) {
   PlayerVariables v;
   v.n = move.n;
   v.m = move.m;
@@ -48,7 +47,6 @@ void BM_MoveFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(v);
   }
 }
-BENCHMARK(BM_MoveFrame)->DenseRange(0, std::size(kMoveCases) - 1);
 
 // ---- The handlers, called through the event procedures as the pump calls them -----------
 
@@ -61,12 +59,25 @@ struct LoadedForm {
     form.LoadFrames();
     SetStartValues(form.variables());
   }
-  FormEvents& events() { return form; }
+  // The event procedures as the pump sees them: through the interface, so the calls stay
+  // virtual as in DoEvents.
+  FormEvents& events() {
+    FormEvents* events = &form;
+    benchmark::DoNotOptimize(events);
+    return *events;
+  }
 };
 
-void BM_KeyPress(benchmark::State& state) {
-  const auto key = static_cast<std::int16_t>(state.range(0));
-  state.SetLabel(std::string("key '") + static_cast<char>(key) + "'");
+// The four commands, and a key that is ignored.
+struct KeyCase {
+  const char* name;
+  char typed;
+};
+constexpr KeyCase kKeyCases[] = {
+    {"plus", '+'}, {"minus", '-'}, {"slash", '/'}, {"star", '*'}, {"ignored", 'a'}};
+
+void BM_KeyPress(benchmark::State& state, char typed) {
+  const auto key = static_cast<std::int16_t>(typed);
   LoadedForm loaded;
   FormEvents& events = loaded.events();
   for (auto _ : state) {
@@ -74,12 +85,8 @@ void BM_KeyPress(benchmark::State& state) {
     benchmark::DoNotOptimize(loaded.form.variables());
   }
 }
-// The four commands, and a key that is ignored.
-BENCHMARK(BM_KeyPress)->Arg('+')->Arg('-')->Arg('/')->Arg('*')->Arg('a');
 
-void BM_MouseMove(benchmark::State& state) {
-  const bool manual = state.range(0) != 0;
-  state.SetLabel(manual ? "manual mode" : "normal mode");
+void BM_MouseMove(benchmark::State& state, bool manual) {
   LoadedForm loaded;
   FormEvents& events = loaded.events();
   if (manual) events.Picture1_Click();
@@ -92,7 +99,8 @@ void BM_MouseMove(benchmark::State& state) {
     benchmark::DoNotOptimize(loaded.form.variables());
   }
 }
-BENCHMARK(BM_MouseMove)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_MouseMove, normal_mode, false);
+BENCHMARK_CAPTURE(BM_MouseMove, manual_mode, true);
 
 // Every click switches the mode: entering and leaving alternate.
 void BM_Click(benchmark::State& state) {
@@ -116,11 +124,25 @@ void BM_Tick(benchmark::State& state) {
     loaded.form.Tick();
     benchmark::DoNotOptimize(loaded.forms.shown());
   }
-  state.counters["pumps"] = static_cast<double>(loaded.forms.pumps());
 }
 BENCHMARK(BM_Tick);
 
 }  // namespace
 }  // namespace radial::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace radial::bench;
+  for (const MoveCase& move : kMoveCases) {
+    benchmark::RegisterBenchmark((std::string("BM_MoveFrame/") + move.name).c_str(), BM_MoveFrame,
+                                 move);
+  }
+  for (const KeyCase& key : kKeyCases) {
+    benchmark::RegisterBenchmark((std::string("BM_KeyPress/") + key.name).c_str(), BM_KeyPress,
+                                 key.typed);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

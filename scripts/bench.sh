@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Builds the benchmarks of bench/ in Release (build-bench), runs them all and prints one table:
+# start-up and memory against feh, the cost of a tick and of showing a frame, frames a second
+# against a bare SDL loop, and the pace of the start run. Takes a few minutes. Assumes
+# ./scripts/setup.sh has run. The machine should be otherwise idle: the figures are medians of
+# alternating runs, but a busy machine still widens the spread.
+#
+#   scripts/bench.sh            everything
+#   BENCH_ROUNDS=5 scripts/bench.sh    fewer alternating rounds (default 10)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-bench"
+rounds="${BENCH_ROUNDS:-10}"
+
+echo "bench: building $build (Release)" >&2
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRADIAL_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target radial tick_bench show_bench fps_bench pace_bench \
+  startup_bench >/dev/null
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- A private X server for the benchmarks that show a window -------------------------------
+# startup_bench starts its own; the others share this one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 300); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "bench: Xvfb did not start" >&2; exit 1; }
+x_display=":$(tr -d '[:space:]' <"$work/display")"
+# What a desktop without a session bus has; the program's own window settings stay as they are.
+on_x() {
+  env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY="$x_display" RADIAL_NO_MESSAGE_BOX=1 "$@"
+}
+
+# ---- Runs ---------------------------------------------------------------------------------
+# Each writes "name value" lines into $work/figures.
+figures="$work/figures"
+: >"$figures"
+
+echo "bench: start-up and memory against feh, $rounds rounds" >&2
+"$build/bench/startup_bench" "$rounds" >>"$figures"
+
+# Google Benchmark: the median of 5 repetitions of each, as "bench_<name> <time> <unit>".
+google_medians() {
+  local prefix="$1"
+  shift
+  "$@" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.2 --benchmark_format=csv 2>/dev/null |
+    awk -F, -v prefix="$prefix" '$1 ~ /_median"$/ {
+      name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/^BM_/, "", name)
+      print prefix name, $3, $5 }' >>"$figures"
+}
+echo "bench: the cost of a tick" >&2
+google_medians "tick_" "$build/bench/tick_bench"
+echo "bench: showing a frame through SDL (offscreen, then Xvfb)" >&2
+google_medians "offscreen_" env SDL_VIDEODRIVER=offscreen "$build/bench/show_bench"
+google_medians "x11_" on_x "$build/bench/show_bench"
+
+echo "bench: frames a second with k below 0, $rounds rounds" >&2
+on_x "$build/bench/fps_bench" "$rounds" 1 >>"$figures"
+echo "bench: the pace of the start run, 100 ticks" >&2
+on_x "$build/bench/pace_bench" 100 >>"$figures"
+
+# ---- The table ----------------------------------------------------------------------------
+awk '
+  { value[$1] = $2; unit[$1] = $3 }
+  function verdict(ok) { return ok ? "met" : "NOT met" }
+  function row(measure, radial, reference, goal, result) {
+    printf "%-44s %14s %14s %-22s %s\n", measure, radial, reference, goal, result
+  }
+  function ns(name) { return sprintf("%.2f ns", value["tick_" name]) }
+  function us(prefix, name) { return sprintf("%.1f us", value[prefix name]) }
+  END {
+    row("measure", "radial", "reference", "ratio / goal", "")
+    row("-------", "------", "---------", "------------", "")
+    row("start-up to frame 0 on screen (median)",
+        sprintf("%.1f ms", value["startup_radial_ms"]), sprintf("%.1f ms feh", value["startup_feh_ms"]),
+        sprintf("%.2f (< 1.0)", value["startup_ratio"]), verdict(value["startup_ratio"] < 1.0))
+    row("peak resident memory, VmHWM (median)",
+        sprintf("%.1f MB", value["memory_radial_kb"] / 1024), sprintf("%.1f MB feh", value["memory_feh_kb"] / 1024),
+        sprintf("%.2f (<= 1.5)", value["memory_ratio"]), verdict(value["memory_ratio"] <= 1.5))
+    row("MoveFrame, start run", ns("MoveFrame/start_run"), "", "", "")
+    row("MoveFrame, taking a run command", ns("MoveFrame/run_forward_command"), "", "", "")
+    row("MoveFrame, stopped", ns("MoveFrame/stopped"), "", "", "")
+    row("KeyPress \"+\"", ns("KeyPress/plus"), "", "", "")
+    row("KeyPress, ignored key", ns("KeyPress/ignored"), "", "", "")
+    row("MouseMove, normal mode", ns("MouseMove/normal_mode"), "", "", "")
+    row("MouseMove, manual mode", ns("MouseMove/manual_mode"), "", "", "")
+    row("Click", ns("Click"), "", "", "")
+    row("Form1 tick, k < 0, null platform", ns("Tick"), "", "", "")
+    row("show a changed frame (SetPicture+DoEvents)", us("offscreen_", "ShowChangedFrame"),
+        us("x11_", "ShowChangedFrame"), "offscreen / Xvfb", "")
+    row("pump with the same frame", us("offscreen_", "ShowSameFrame"),
+        us("x11_", "ShowSameFrame"), "offscreen / Xvfb", "")
+    row("frames a second, k < 0, Xvfb (median)",
+        sprintf("%.0f /s", value["fps_radial"]), sprintf("%.0f /s bare", value["fps_bare"]),
+        sprintf("%.2f (>= 0.90)", value["fps_ratio"]), verdict(value["fps_ratio"] >= 0.90))
+    deviation = value["pace_deviation_percent"]
+    row("start-run period over 100 ticks (median)",
+        sprintf("%.3f ms", value["pace_period_ms"]), sprintf("%.3f ms", value["pace_expected_ms"]),
+        sprintf("%+.3f %% (within 1 %%)", deviation), verdict(deviation <= 1 && deviation >= -1))
+    row("start-run spread, p99 - median",
+        sprintf("%.3f ms", value["pace_spread_ms"]), "", "< 1 ms, idle machine",
+        verdict(value["pace_spread_ms"] < 1.0))
+  }' "$figures"
