@@ -67,11 +67,13 @@ TEST(NoDisplay, GivesTheMessageAndStatusOneAndLeavesNoProcessBehind) {
 
 // ---- The X server dies --------------------------------------------------------------------
 
-// Where the program is when its X server dies: in the start run (mostly in the pause), or
-// running as fast as it can (mostly talking to the server).
+// Where the program is when its X server dies: in the start run (mostly in the pause),
+// running as fast as it can (mostly talking to the server), or stopped (drawing nothing,
+// only taking events).
+enum class Moment { kStartRun, kRunningFlatOut, kStopped };
 struct ServerDeathCase {
   const char* name;
-  bool pointer_at_top_left;
+  Moment moment;
 };
 
 class ServerDeath : public testing::TestWithParam<ServerDeathCase> {};
@@ -86,10 +88,17 @@ TEST_P(ServerDeath, EndsTheProgramWithAMessageAndAFailureStatus) {
     const std::optional<ClientArea> area = WaitForWindow(x, kCaption);
     ASSERT_TRUE(area.has_value());
     Screen screen(x, frames, *area);
-    if (GetParam().pointer_at_top_left) Xdotool(server).MoveTo(area->window, kInnerLeft, kInnerTop);
     const std::optional<int> shown = screen.WaitForAnyFrame();
     ASSERT_TRUE(shown.has_value());
     ASSERT_TRUE(screen.WaitForChangeFrom(*shown).has_value());
+    Xdotool input(server);
+    if (GetParam().moment == Moment::kRunningFlatOut) {
+      input.MoveTo(area->window, kInnerLeft, kInnerTop);
+    }
+    if (GetParam().moment == Moment::kStopped) {
+      input.Key("asterisk");
+      ASSERT_TRUE(screen.WaitForStill(kStillSpan).has_value());
+    }
   }
   server.Kill();
   const std::optional<ExitStatus> status = program.WaitForExit();
@@ -100,8 +109,9 @@ TEST_P(ServerDeath, EndsTheProgramWithAMessageAndAFailureStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ServerDeath,
-                         testing::Values(ServerDeathCase{"InTheStartRun", false},
-                                         ServerDeathCase{"RunningFlatOut", true}),
+                         testing::Values(ServerDeathCase{"InTheStartRun", Moment::kStartRun},
+                                         ServerDeathCase{"RunningFlatOut", Moment::kRunningFlatOut},
+                                         ServerDeathCase{"Stopped", Moment::kStopped}),
                          [](const testing::TestParamInfo<ServerDeathCase>& info) {
                            return std::string(info.param.name);
                          });

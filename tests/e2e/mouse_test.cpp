@@ -49,17 +49,22 @@ TEST_F(Mouse, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
   ASSERT_TRUE(stopped.has_value());
 
   struct Move {
+    int column;
     int row;
     int moved_by;
   };
-  const Move moves[] = {{200, +1}, {260, +1}, {300, +1}, {240, -1}, {120, -1},
-                        {40, -1},  {41, +1},  {10, -1},  {380, +1}};
+  // Down steps forward, up steps back, and a move along the same row counts as forward.
+  const Move moves[] = {{kColumn, 200, +1}, {kColumn, 260, +1}, {kColumn, 300, +1},
+                        {kColumn, 240, -1}, {kColumn, 120, -1}, {kColumn, 40, -1},
+                        {kColumn, 41, +1},  {350, 41, +1},      {350, 10, -1},
+                        {20, 10, +1},       {20, 380, +1}};
   int expected = *stopped;
   for (const Move& move : moves) {
     const int before = expected;
     expected = FrameAt(expected, move.moved_by);
-    input_.MoveTo(window(), kColumn, move.row);
-    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected) << "moving to row " << move.row;
+    input_.MoveTo(window(), move.column, move.row);
+    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected)
+        << "moving to " << move.column << ", " << move.row;
   }
   EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
 }

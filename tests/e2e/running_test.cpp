@@ -14,8 +14,13 @@ TEST_F(RunningAnimation, ShowsItsCaptionAndAClientAreaOf512By384WithTheSunkenEdg
   EXPECT_EQ(WindowName(x_, window()), std::string(kCaption));
   EXPECT_EQ(screen_->area().width, 512);
   EXPECT_EQ(screen_->area().height, 384);
-  ASSERT_TRUE(screen_->WaitForAnyFrame());
-  EXPECT_TRUE(screen_->Look().edge_intact);
+  // The edge as the ticks leave it: the frames are drawn inside it, never over it.
+  const std::optional<int> first = screen_->WaitForAnyFrame();
+  ASSERT_TRUE(first.has_value());
+  ASSERT_TRUE(screen_->WaitForChangeFrom(*first).has_value());
+  const FrameMatch match = screen_->Look();
+  EXPECT_TRUE(match.edge_intact);
+  EXPECT_EQ(match.difference, 0.0) << "frame " << match.frame << " is not drawn exactly";
 }
 
 TEST_F(RunningAnimation, ShowsFrameZeroFirstThenStepsForwardOneFrameATick) {
