@@ -4,10 +4,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <exception>
-#include <optional>
-
 #include "frames/frame_set.hpp"
 #include "window/jpeg.hpp"
 #include "window/sdl_forms.hpp"

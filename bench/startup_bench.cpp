@@ -121,9 +121,8 @@ std::optional<long> PeakKilobytes(pid_t pid) {
 
 class Bench {
  public:
-  Bench(e2e::XvfbServer& server, const std::string& frames_dir)
-      : server_(server),
-        x_(server.display_name()),
+  Bench(const e2e::XvfbServer& server, const std::string& frames_dir)
+      : x_(server.display_name()),
         frames_(frames_dir),
         frame_zero_(DecodeFrameZero(frames_dir + "/frame00.jpg")),
         environment_(server.ClientEnvironment()) {
@@ -185,7 +184,6 @@ class Bench {
                             program.StandardError());
   }
 
-  e2e::XvfbServer& server_;
   e2e::XConnection x_;
   e2e::FrameSet frames_;
   std::vector<unsigned char> frame_zero_;

@@ -16,7 +16,7 @@ namespace {
 // ---- The frame move ---------------------------------------------------------------------
 
 // A run state (n, m, mm) as the last tick left it, and the command a handler leaves in n
-// before every move (0: none).
+// (0: none). Every iteration starts from them again, since a command changes the run state.
 struct MoveCase {
   const char* name;
   std::int16_t n;
@@ -37,11 +37,10 @@ constexpr MoveCase kMoveCases[] = {
 
 void BM_MoveFrame(benchmark::State& state, const MoveCase& move) {
   PlayerVariables v;
-  v.n = move.n;
-  v.m = move.m;
-  v.mm = move.mm;
   for (auto _ : state) {
-    if (move.command != 0) v.n = move.command;
+    v.n = move.command != 0 ? move.command : move.n;
+    v.m = move.m;
+    v.mm = move.mm;
     benchmark::DoNotOptimize(v);
     MoveFrame(v);
     benchmark::DoNotOptimize(v);
