@@ -37,6 +37,14 @@ bool VideoDriverShowsNothing(std::string_view driver) {
   return false;
 }
 
+std::optional<std::string> NoDisplayBeforeStart(const DisplayEnvironment& environment) {
+  if (IsSet(environment.sdl_videodriver) || IsSet(environment.display) ||
+      IsSet(environment.wayland_display)) {
+    return std::nullopt;
+  }
+  return NoDisplayCause(environment, {});
+}
+
 std::optional<std::string> NoDisplayVerdict(const DisplayEnvironment& environment,
                                             const char* current_driver,
                                             std::string_view sdl_error) {

@@ -20,6 +20,10 @@ struct DisplayEnvironment {
   const char* wayland_display;  // WAYLAND_DISPLAY
 };
 
+// The verdict before SDL's video starts: with no driver chosen and no display named, there is
+// nothing to try, and trying would only add the window systems' own complaints to ours.
+std::optional<std::string> NoDisplayBeforeStart(const DisplayEnvironment& environment);
+
 // The verdict on how SDL's video started: nothing when the program can show its window, or
 // the cause for "radial: no display: <cause>". `current_driver` is the driver SDL chose, or
 // nullptr when SDL_Init failed with `sdl_error`. A driver set explicitly in SDL_VIDEODRIVER is

@@ -68,20 +68,19 @@ ClickAction ClickPairing::Release(bool over_view) {
   return was_pending && over_view ? ClickAction::kClick : ClickAction::kNone;
 }
 
-std::vector<std::int16_t> KeyCodesOfText(std::string_view utf8) {
-  std::vector<std::int16_t> codes;
-  for (std::size_t at = 0; at < utf8.size();) {
-    const Decoded decoded = DecodeOne(utf8, at);
-    at += decoded.length;
-    if (decoded.code_point <= 0xFFFF) {
-      codes.push_back(AsKeyCode(decoded.code_point));
-    } else {
-      const char32_t offset = decoded.code_point - 0x10000;
-      codes.push_back(AsKeyCode(0xD800 + (offset >> 10)));
-      codes.push_back(AsKeyCode(0xDC00 + (offset & 0x3FF)));
-    }
+std::optional<std::int16_t> TypedText::NextKeyCode() {
+  if (low_surrogate_) {
+    const std::int16_t code = *low_surrogate_;
+    low_surrogate_.reset();
+    return code;
   }
-  return codes;
+  if (at_ >= utf8_.size()) return std::nullopt;
+  const Decoded decoded = DecodeOne(utf8_, at_);
+  at_ += decoded.length;
+  if (decoded.code_point <= 0xFFFF) return AsKeyCode(decoded.code_point);
+  const char32_t offset = decoded.code_point - 0x10000;
+  low_surrogate_ = AsKeyCode(0xDC00 + (offset & 0x3FF));
+  return AsKeyCode(0xD800 + (offset >> 10));
 }
 
 }  // namespace radial

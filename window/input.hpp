@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 namespace radial {
 
@@ -27,10 +27,20 @@ class ClickPairing {
   bool click_pending_ = false;  // a single press whose release, over the view, is a Click
 };
 
-// The KeyPress character codes of typed UTF-8 text, in order: a character of the Basic
-// Multilingual Plane as its own code (above U+7FFF it wraps to a negative 16-bit code), one
-// above U+FFFF as its two UTF-16 surrogates, so no character aliases an ASCII one. A
-// malformed byte gives U+FFFD, the replacement character.
-std::vector<std::int16_t> KeyCodesOfText(std::string_view utf8);
+// Typed UTF-8 text as KeyPress character codes, one at a time and in order, without
+// allocating: a character of the Basic Multilingual Plane as its own code (above U+7FFF it
+// wraps to a negative 16-bit code), one above U+FFFF as its two UTF-16 surrogates, so no
+// character aliases an ASCII one. A malformed byte gives U+FFFD, the replacement character.
+class TypedText {
+ public:
+  explicit TypedText(std::string_view utf8) : utf8_(utf8) {}
+  // The next character code, or nothing when the text is used up.
+  std::optional<std::int16_t> NextKeyCode();
+
+ private:
+  std::string_view utf8_;
+  std::size_t at_ = 0;                        // the next byte to decode
+  std::optional<std::int16_t> low_surrogate_;  // the second half of an astral character
+};
 
 }  // namespace radial

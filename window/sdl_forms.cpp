@@ -98,6 +98,9 @@ SdlVideo::SdlVideo() {
 
   const DisplayEnvironment environment{std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
                                        std::getenv("WAYLAND_DISPLAY")};
+  if (const auto cause = NoDisplayBeforeStart(environment)) {
+    throw StartupError("no display", *cause);
+  }
   // Only video (and with it events): no audio, joystick or timer to start.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const std::string sdl_error = SDL_GetError();
@@ -200,9 +203,11 @@ void SdlForms::Dispatch(const SDL_Event& event) {
         window_damaged_ = true;
       }
       break;
-    case SDL_TEXTINPUT:
-      for (std::int16_t code : KeyCodesOfText(event.text.text)) events_->Picture1_KeyPress(code);
+    case SDL_TEXTINPUT: {
+      TypedText text(event.text.text);
+      while (const auto code = text.NextKeyCode()) events_->Picture1_KeyPress(*code);
       break;
+    }
     case SDL_KEYDOWN:  // repeats included, as the system sends them
       if (const auto code = ControlKeyCode(event.key.keysym.sym)) events_->Picture1_KeyPress(*code);
       break;

@@ -56,11 +56,8 @@ TEST(NoDisplay, GivesTheMessageAndStatusOneAndLeavesNoProcessBehind) {
   const Finished finished = RunToEnd({RADIAL_PROGRAM}, environment);
   ASSERT_TRUE(finished.status.has_value()) << "it hung";
   EXPECT_EQ(*finished.status, (ExitStatus{true, 1, 0})) << finished.status->Describe();
-  // The last word is radial's (SDL's Wayland attempt may have a line of its own before it).
-  const std::string message = "radial: no display: DISPLAY is not set\n";
-  EXPECT_TRUE(finished.standard_error == message ||
-              finished.standard_error.ends_with("\n" + message))
-      << finished.standard_error;
+  // One line, radial's own: with no display named, no window system is even tried.
+  EXPECT_EQ(finished.standard_error, "radial: no display: DISPLAY is not set\n");
   EXPECT_EQ(finished.standard_output, "");
   EXPECT_EQ(ChildrenOfThisProcess(), std::vector<std::string>{});
 }

@@ -67,6 +67,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "SDL_VIDEODRIVER=x11 cannot start (No available video device)"}),
     [](const testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
+struct BeforeStartCase {
+  DisplayEnvironment environment;
+  std::optional<std::string> verdict;
+};
+
+TEST(NoDisplayBeforeStart, GivesUpOnlyWhenNothingNamesADisplay) {
+  const BeforeStartCase kCases[] = {
+      {{nullptr, nullptr, nullptr}, "DISPLAY is not set"},
+      {{"", "", ""}, "DISPLAY is not set"},
+      {{nullptr, ":0", nullptr}, std::nullopt},
+      {{nullptr, nullptr, "wayland-0"}, std::nullopt},
+      {{"offscreen", nullptr, nullptr}, std::nullopt},
+      {{"x11", nullptr, nullptr}, std::nullopt}};
+  for (const BeforeStartCase& c : kCases) {
+    EXPECT_EQ(NoDisplayBeforeStart(c.environment), c.verdict)
+        << (c.environment.sdl_videodriver ? c.environment.sdl_videodriver : "-") << " "
+        << (c.environment.display ? c.environment.display : "-") << " "
+        << (c.environment.wayland_display ? c.environment.wayland_display : "-");
+  }
+}
+
 struct MessageBoxCase {
   const char* current_driver;
   const char* no_message_box;

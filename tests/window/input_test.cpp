@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace radial {
@@ -75,14 +76,21 @@ struct TextCase {
   std::vector<std::int16_t> codes;
 };
 
-class KeyCodesOfTextTest : public testing::TestWithParam<TextCase> {};
+std::vector<std::int16_t> AllKeyCodes(std::string_view utf8) {
+  std::vector<std::int16_t> codes;
+  TypedText text(utf8);
+  while (const auto code = text.NextKeyCode()) codes.push_back(*code);
+  return codes;
+}
 
-TEST_P(KeyCodesOfTextTest, GivesOneCodePerUtf16Unit) {
-  EXPECT_EQ(KeyCodesOfText(GetParam().utf8), GetParam().codes);
+class TypedTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TypedTextTest, GivesOneCodePerUtf16Unit) {
+  EXPECT_EQ(AllKeyCodes(GetParam().utf8), GetParam().codes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, KeyCodesOfTextTest,
+    Texts, TypedTextTest,
     testing::Values(
         TextCase{"Empty", "", {}},
         TextCase{"CommandCharacters", "+-/*", {43, 45, 47, 42}},
