@@ -52,14 +52,6 @@ double FramesPerSecond(double seconds, ShowOneFrame show_one_frame) {
   return static_cast<double>(frames) / std::chrono::duration<double>(now - start).count();
 }
 
-class IgnoredEvents final : public FormEvents {
- public:
-  void Picture1_KeyPress(std::int16_t) override {}
-  void Picture1_MouseMove(std::int16_t, std::int16_t, float, float) override {}
-  void Picture1_Click() override {}
-  void Picture1_DblClick() override {}
-};
-
 // The program's own path: Form1's ticks on the SDL forms run time, start run, k below 0.
 double RadialFramesPerSecond(double seconds) {
   SdlForms forms(DecodeFrames(EmbeddedFrames()));

@@ -24,6 +24,16 @@ struct NullFormsEnded : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Event procedures that take every event and do nothing: the real pump has to dispatch to
+// someone, and the benchmarks give it no input.
+class IgnoredEvents final : public FormEvents {
+ public:
+  void Picture1_KeyPress(std::int16_t) override {}
+  void Picture1_MouseMove(std::int16_t, std::int16_t, float, float) override {}
+  void Picture1_Click() override {}
+  void Picture1_DblClick() override {}
+};
+
 class NullForms final : public Forms {
  public:
   void Attach(FormEvents& events) override { events_ = &events; }

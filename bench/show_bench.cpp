@@ -4,21 +4,13 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/null_forms.hpp"
 #include "frames/frame_set.hpp"
 #include "window/jpeg.hpp"
 #include "window/sdl_forms.hpp"
 
 namespace radial::bench {
 namespace {
-
-// The pump has to dispatch to someone; the benchmark gives it no input.
-class IgnoredEvents final : public FormEvents {
- public:
-  void Picture1_KeyPress(std::int16_t) override {}
-  void Picture1_MouseMove(std::int16_t, std::int16_t, float, float) override {}
-  void Picture1_Click() override {}
-  void Picture1_DblClick() override {}
-};
 
 // The window as the program builds it, with the real frame set, already painted once.
 struct ShownWindow {
