@@ -3,13 +3,13 @@
 
 #include <cmath>
 
+#include "window/geometry.hpp"
+
 namespace radial {
 namespace {
 
-constexpr std::int32_t kFrames = 12;
-
 // Every dividend is 0 or more (m + mm is at most 1), so % gives the remainder 0..11.
-std::int32_t Wrap(std::int32_t frame) { return frame % kFrames; }
+std::int32_t Wrap(std::int32_t frame) { return frame % kFrameCount; }
 
 }  // namespace
 

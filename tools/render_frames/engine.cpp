@@ -29,8 +29,8 @@ const Material kCeramic{{0.65, 0.63, 0.58}, {0.5, 0.5, 0.5}, 90.0, {0.05, 0.05, 
 
 Vec3 radialDirection(double angle) { return {std::cos(angle), std::sin(angle), 0.0}; }
 
-void addTube(Scene& scene, const TubeSpec& spec, const Material& material) {
-    scene.add(std::make_unique<Tube>(spec), material);
+void addTube(Scene& scene, const TubeSpec& tube, const Material& material) {
+    scene.add(std::make_unique<Tube>(tube), material);
 }
 
 // One cylinder pointing at cylinderAngle: barrel with fins, head, piston and connecting rod.

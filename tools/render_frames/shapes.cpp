@@ -115,7 +115,7 @@ bool Box::intersect(const Ray& ray, double tMin, double tMax, Hit& hit) const {
     return true;
 }
 
-Tube::Tube(const TubeSpec& spec) : spec_(spec), frame_(Frame::fromAxis(spec.axis, spec.uHint)) {
+Tube::Tube(const TubeSpec& tube) : spec_(tube), frame_(Frame::fromAxis(tube.axis, tube.uHint)) {
     cutEnd_ = spec_.cutStart + spec_.cutWidth;
 }
 

@@ -65,7 +65,7 @@ struct TubeSpec {
 
 class Tube final : public Shape {
 public:
-    explicit Tube(const TubeSpec& spec);
+    explicit Tube(const TubeSpec& tube);
     bool intersect(const Ray& ray, double tMin, double tMax, Hit& hit) const override;
     Bounds bounds() const override;
 
