@@ -5,7 +5,21 @@
 namespace radial::e2e {
 namespace {
 
-using Mouse = ProgramTest;
+// Client pixel rows for pointer positions in the view; the column stays put.
+constexpr int kColumn = 200;
+
+class Mouse : public ProgramTest {
+ protected:
+  // A click in the start run, then one move down: the first manual move compares with the
+  // last manual height, 0 at start, so it steps forward and stops there. The frame it
+  // stopped on.
+  std::optional<int> EnterManualModeFromTheStartRun() {
+    input_.MoveTo(window(), kColumn, 100);
+    input_.Click();
+    input_.MoveTo(window(), kColumn, 150);
+    return screen_->WaitForStill(kStillSpan);
+  }
+};
 
 // Frame changes a second over `sightings` (the first one starts the clock).
 double ChangesPerSecond(const std::vector<Screen::Sighting>& sightings) {
@@ -35,17 +49,9 @@ TEST_F(Mouse, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   EXPECT_GT(fast, 4 * slow) << "start pace " << slow << " changes/s, top-left " << fast;
 }
 
-// Client pixel rows for pointer positions in the view; the column stays put.
-constexpr int kColumn = 200;
-
 TEST_F(Mouse, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  input_.MoveTo(window(), kColumn, 100);
-  input_.Click();
-  // The first manual move compares with the last manual height, 0 at start: it steps
-  // forward from the start run and stops there.
-  input_.MoveTo(window(), kColumn, 150);
-  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  const std::optional<int> stopped = EnterManualModeFromTheStartRun();
   ASSERT_TRUE(stopped.has_value());
 
   struct Move {
@@ -74,10 +80,7 @@ TEST_F(Mouse, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
 // animation stays stopped where manual stepping left it.
 TEST_F(Mouse, ASecondClickPutsBackTheStartRunThatWentOnBeforeTheManualMode) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  input_.MoveTo(window(), kColumn, 100);
-  input_.Click();
-  input_.MoveTo(window(), kColumn, 150);
-  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  const std::optional<int> stopped = EnterManualModeFromTheStartRun();
   ASSERT_TRUE(stopped.has_value());
   input_.Click();
   EXPECT_EQ(screen_->WatchChanges(5).size(), 5u) << "the animation stayed on frame " << *stopped;
