@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/forms.hpp"
+#include "player/forms.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::bench {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "player/player.hpp"
-#include "window/forms.hpp"
+#include "player/forms.hpp"
 
 namespace radial {
 

@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "window/geometry.hpp"
-
 namespace radial {
 namespace {
 

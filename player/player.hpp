@@ -4,9 +4,12 @@
 
 #include <cstdint>
 
-#include "window/forms.hpp"
+#include "player/forms.hpp"
 
 namespace radial {
+
+// The animation's frames, indices 0 to 11.
+inline constexpr int kFrameCount = 12;
 
 // Command codes that a handler leaves in n for the next tick.
 inline constexpr std::int16_t kRunForward = 3;

@@ -15,8 +15,16 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # end to end under a virtual X server: the server, input, screen capture, the close helper
   xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
-  # start-up comparison and the memory check
-  feh valgrind
+  # a real desktop: a window manager, its command line and a second X client (x11-apps)
+  openbox wmctrl
+  # native Wayland: a compositor nested in Xvfb, and the title bars libdecor draws
+  weston libdecor-0-plugin-1-cairo
+  # references beside radial: start-up, CPU and pace against other viewers; the memory check
+  feh nsxiv valgrind
+  # the layout check
+  clang-format
+  # packaging: the package builder's tools and the validators of what is installed
+  dpkg-dev file fakeroot desktop-file-utils appstream lintian man-db
 )
 
 missing=()

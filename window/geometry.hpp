@@ -2,6 +2,8 @@
 // and the view units in which pointer positions reach the player. No SDL here.
 #pragma once
 
+#include "player/player.hpp"  // kFrameCount
+
 namespace radial {
 
 // Main window Form1.
@@ -23,7 +25,6 @@ inline constexpr int kInnerHeight = kViewHeight - 2 * kViewEdge;  // 764
 // A frame picture.
 inline constexpr int kFrameWidth = 512;
 inline constexpr int kFrameHeight = 384;
-inline constexpr int kFrameCount = 12;
 
 // View units: a whole frame spans 15 x 15 units, so one pixel is 15/512 of a unit across and
 // 15/384 down. Both are exact in single precision.

@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "window/forms.hpp"
+#include "player/forms.hpp"
 #include "window/geometry.hpp"
 
 struct SDL_Surface;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "window/forms.hpp"
+#include "player/forms.hpp"
 #include "window/input.hpp"
 #include "window/picture.hpp"
 

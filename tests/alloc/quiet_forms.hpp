@@ -14,7 +14,7 @@
 
 #include "player/player.hpp"
 #include "tests/support/fake_forms.hpp"
-#include "window/forms.hpp"
+#include "player/forms.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::alloc_test {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "player/form.hpp"
-#include "window/forms.hpp"
+#include "player/forms.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::fake {

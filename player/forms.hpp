@@ -1,7 +1,7 @@
 // The forms run time as the player sees it: the picture interface, the four events of the
 // frame view, and the services of the window (show a picture, pump events, clear, end, report
-// a run-time error). No SDL here: the SDL implementation lives in sdl_forms.cpp, and the tests
-// implement the same interface with a scripted fake.
+// a run-time error). The player is written against it;
+// window/sdl_forms.cpp implements it over SDL, and the tests with a scripted fake.
 #pragma once
 
 #include <cstdint>
