@@ -10,7 +10,18 @@ namespace {
 constexpr int kFrames = 12;
 constexpr float kStartPauseCount = 1000000.0f;
 constexpr float kManualPauseCount = 50000.0f;
-constexpr float kSpeedFactor = 50.0f;
+constexpr double kSpeedFactor = 50.0;
+
+// The nearest single-precision value, as a double; beyond the largest single value (by half a
+// unit or more) an infinity, as an IEEE single multiply rounds it. A plain cast of a double
+// out of float's range would be undefined.
+double RoundedToSingle(double value) {
+  constexpr double kOverflowThreshold = 0x1p128 - 0x1p103;
+  if (std::isnan(value)) return value;
+  if (value >= kOverflowThreshold) return HUGE_VAL;
+  if (value <= -kOverflowThreshold) return -HUGE_VAL;
+  return static_cast<double>(static_cast<float>(value));
+}
 
 // Each following tick without a command.
 struct RunRow {
@@ -85,15 +96,22 @@ void ReferenceModel::KeyPress(std::int16_t key_code) {
 void ReferenceModel::MouseMove(float x, float y) {
   switch (mode_) {
     case Mode::kNormal: {
-      float product = x * kSpeedFactor;
-      product = product * y;
+      // The pace is X x 50 x Y in single precision, rounded after each multiply. Worked out
+      // here in double, where both multiplies are exact: X carries 24 significant bits and 50
+      // carries 5, so X x 50 needs 29; that rounded to single (24) times Y (24) needs 48, all
+      // within double's 53. Each rounding to single is then explicit, so nothing here depends
+      // on how the compiler evaluates single-precision expressions.
+      const double exact_first = static_cast<double>(x) * kSpeedFactor;
+      const double first = RoundedToSingle(exact_first);
+      const double second = first * static_cast<double>(y);  // exact, or inf x 0 = NaN
+      const double product = RoundedToSingle(second);
       // With finite coordinates an overflow is the only floating-point fault the product can
       // raise, and it leaves an infinity or (overflow times 0) a NaN.
       if (!std::isfinite(product)) {
         outcome_ = Outcome::kRunTimeError;
         return;
       }
-      pause_count_ = product;
+      pause_count_ = static_cast<float>(product);  // exact: product is a single value
       return;
     }
     case Mode::kManual:

@@ -3,7 +3,9 @@
 // that the model check compares the player with something known to be right.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -162,6 +164,48 @@ TEST(ReferenceModelEnding, EscapeAndDoubleClickEndItInEitherModeAndAnOverflowIsA
     for (const fake::InputEvent& event : c.events) ApplyToModel(model, event);
     EXPECT_EQ(model.outcome(), c.outcome) << c.what;
     EXPECT_EQ(model.pause_count(), c.pause_count) << c.what;
+  }
+}
+
+// The pace product is rounded to single precision twice, after X x 50 and after x Y. At these
+// pointer positions rounding once (the exact product, or X x (50 x Y)) gives a value one unit
+// lower in the last place.
+TEST(ReferenceModelPace, RoundsAfterEachOfTheTwoMultiplies) {
+  struct Case {
+    float x, y;
+    float rounded_twice;
+    float rounded_once;
+  };
+  const Case kCases[] = {
+      {0x1.59c17ap+3f, 0x1.bfa0a6p+3f, 0x1.d851eap+12f, 0x1.d851e8p+12f},
+      {0x1.223d42p+2f, 0x1.df8a1ap+3f, 0x1.a8bf5p+11f, 0x1.a8bf4ep+11f},
+      {0x1.a4ac6ap-2f, 0x1.0084c8p+3f, 0x1.495128p+7f, 0x1.49512ap+7f},
+  };
+  for (const Case& c : kCases) {
+    ReferenceModel model;
+    model.MouseMove(c.x, c.y);
+    EXPECT_EQ(model.pause_count(), c.rounded_twice) << c.x << " x " << c.y;
+    EXPECT_NE(model.pause_count(), c.rounded_once) << c.x << " x " << c.y;
+  }
+}
+
+// Across the view and beyond its edges, the model's product (worked out in double) and the
+// plain single-precision one must agree bit for bit, and lie within two roundings of the
+// exact product.
+TEST(ReferenceModelPace, AgreesWithTheSinglePrecisionProductEverywhere) {
+  std::mt19937 random(20241213);
+  std::uniform_real_distribution<float> coordinate(-0.06f, 40.0f);
+  for (int move = 0; move < 200000; ++move) {
+    const float x = coordinate(random);
+    const float y = coordinate(random);
+    float single = x * 50.0f;
+    single = single * y;
+    const double exact = static_cast<double>(x) * 50.0 * static_cast<double>(y);
+    ReferenceModel model;
+    model.MouseMove(x, y);
+    ASSERT_EQ(model.pause_count(), single) << x << " x " << y;
+    ASSERT_LE(std::fabs(static_cast<double>(single) - exact), std::fabs(exact) * 0x1p-22)
+        << x << " x " << y;
   }
 }
 

@@ -34,26 +34,52 @@ TEST(Handlers, CalledDirectlyTheyTouchNothingButTheVariables) {
   EXPECT_EQ(form.variables().yyy, 2.0f);
 }
 
+// The window passes the button and shift states with every move, but the pace and the manual
+// steps follow X and Y alone. From every run state in both modes, over moves inside the
+// picture, on its edge and in its corners, each button and shift state must leave the
+// variables and the record of the window exactly as a move with neither leaves them.
 TEST(Handlers, ButtonAndShiftStatesPlayNoPart) {
-  for (std::int32_t mode : {0, 1}) {
-    PlayerVariables expected;
-    {
-      fake::FakeForms forms;
-      fake::FakePauseClock clock(std::chrono::seconds(1));
-      Form1 form(forms, clock);
-      form.variables().nm = mode;
-      form.Picture1_MouseMove(0, 0, 6.0f, 5.0f);
-      expected = form.variables();
+  struct Point {
+    float X;
+    float Y;
+  };
+  constexpr Point kPath[] = {{6.0f, 5.0f},   {6.0f, 7.5f},   {0.0f, 0.0f},  {-0.06f, 3.0f},
+                             {3.0f, -0.06f}, {14.9f, 14.9f}, {14.9f, 0.5f}, {2.0f, 1.0f}};
+  struct Outcome {
+    std::vector<PlayerVariables> after_each_move;
+    std::vector<std::string> log;
+  };
+  const auto walk = [&](PlayerVariables start, std::int16_t button, std::int16_t shift) {
+    fake::FakeForms forms;
+    fake::FakePauseClock clock(std::chrono::seconds(1));
+    Form1 form(forms, clock);
+    form.variables() = start;
+    Outcome outcome;
+    for (const Point& point : kPath) {
+      form.Picture1_MouseMove(button, shift, point.X, point.Y);
+      outcome.after_each_move.push_back(form.variables());
     }
-    for (std::int16_t button : {0, 1, 2, 4}) {
-      for (std::int16_t shift : {0, 1, 2, 4, 7}) {
-        fake::FakeForms forms;
-        fake::FakePauseClock clock(std::chrono::seconds(1));
-        Form1 form(forms, clock);
-        form.variables().nm = mode;
-        form.Picture1_MouseMove(button, shift, 6.0f, 5.0f);
-        EXPECT_EQ(AsTuple(form.variables()), AsTuple(expected))
-            << "mode " << mode << ", button " << button << ", shift " << shift;
+    outcome.log = forms.log();
+    return outcome;
+  };
+  constexpr std::int16_t kStates[] = {0, 1, 2, 3, 4, 5, 7};
+  for (RunState state : kAllRunStates) {
+    for (std::int32_t mode : {0, 1}) {
+      const PlayerVariables start = Distinctive(state, 7, mode);
+      const Outcome expected = walk(start, 0, 0);
+      for (std::int16_t button : kStates) {
+        for (std::int16_t shift : kStates) {
+          const Outcome outcome = walk(start, button, shift);
+          SCOPED_TRACE(::testing::Message() << state << ", mode " << mode << ", button " << button
+                                            << ", shift " << shift);
+          ASSERT_EQ(outcome.after_each_move.size(), expected.after_each_move.size());
+          for (std::size_t move = 0; move < expected.after_each_move.size(); ++move) {
+            EXPECT_EQ(AsTuple(outcome.after_each_move[move]),
+                      AsTuple(expected.after_each_move[move]))
+                << "after move " << move + 1;
+          }
+          EXPECT_EQ(outcome.log, expected.log);
+        }
       }
     }
   }
