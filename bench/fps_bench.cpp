@@ -14,6 +14,7 @@
 #include <exception>
 #include <vector>
 
+#include "bench/statistics.hpp"
 #include "frames/frame_set.hpp"
 #include "player/form.hpp"
 #include "window/geometry.hpp"
@@ -28,12 +29,6 @@ using Clock = std::chrono::steady_clock;
 // Frames shown before the clock starts: the window's first paint and the loading sequence
 // are not part of the steady rate.
 constexpr int kWarmUpFrames = 50;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
 
 // Calls show_one_frame until `seconds` have passed; returns frames a second.
 template <typename ShowOneFrame>

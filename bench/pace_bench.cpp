@@ -15,6 +15,7 @@
 #include <exception>
 #include <vector>
 
+#include "bench/statistics.hpp"
 #include "frames/frame_set.hpp"
 #include "player/form.hpp"
 #include "player/player.hpp"
@@ -61,19 +62,6 @@ class TimedForms final : public Forms {
   Forms& forms_;
   std::vector<Pump> pumps_;
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
-// Nearest rank.
-double Percentile(std::vector<double> values, double percent) {
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(percent / 100.0 * values.size()));
-  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
 
 int Run(int ticks) {
   SdlForms sdl_forms(DecodeFrames(EmbeddedFrames()));

@@ -4,13 +4,24 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/null_forms.hpp"
+#include <cstdint>
+
 #include "frames/frame_set.hpp"
 #include "window/jpeg.hpp"
 #include "window/sdl_forms.hpp"
 
 namespace radial::bench {
 namespace {
+
+// Event procedures that take every event and do nothing: the real pump has to dispatch to
+// someone, and this benchmark gives it no input.
+class IgnoredEvents final : public FormEvents {
+ public:
+  void Picture1_KeyPress(std::int16_t) override {}
+  void Picture1_MouseMove(std::int16_t, std::int16_t, float, float) override {}
+  void Picture1_Click() override {}
+  void Picture1_DblClick() override {}
+};
 
 // The window as the program builds it, with the real frame set, already painted once.
 struct ShownWindow {

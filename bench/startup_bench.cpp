@@ -4,8 +4,6 @@
 // round, and the medians are printed.
 //
 //   startup_bench [rounds] [radial program]
-#include <turbojpeg.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,11 +12,14 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/statistics.hpp"
 #include "tests/e2e/harness/x_harness.hpp"
+#include "tests/support/decoded_image.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::bench {
@@ -54,25 +55,18 @@ struct Sample {
   long peak_kilobytes;
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 // Frame 0 as RGB triples, decoded as the harness decodes the frames.
 std::vector<unsigned char> DecodeFrameZero(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<unsigned char> jpeg{std::istreambuf_iterator<char>(file),
-                                        std::istreambuf_iterator<char>()};
-  const std::unique_ptr<void, int (*)(tjhandle)> decompressor(tjInitDecompress(), tjDestroy);
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(kFrameWidth) * kFrameHeight * 3);
-  if (jpeg.empty() || !decompressor ||
-      tjDecompress2(decompressor.get(), jpeg.data(), jpeg.size(), pixels.data(), kFrameWidth,
-                    kFrameWidth * 3, kFrameHeight, TJPF_RGB, 0) != 0) {
-    throw e2e::HarnessError("cannot decode " + path);
+  test_jpeg::RgbImage image;
+  try {
+    image = test_jpeg::DecodeJpeg(test_jpeg::ReadFile(path));
+  } catch (const std::runtime_error& error) {
+    throw e2e::HarnessError("cannot decode " + path + ": " + error.what());
   }
-  return pixels;
+  if (image.width != kFrameWidth || image.height != kFrameHeight) {
+    throw e2e::HarnessError(path + " is not frame-sized");
+  }
+  return image.rgb;
 }
 
 // Mean absolute difference per channel between the band of frame 0 and the capture.

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bench/null_forms.hpp"
 #include "player/form.hpp"
 #include "player/player.hpp"
+#include "tests/support/quiet_forms.hpp"
 
 namespace radial::bench {
 namespace {
@@ -49,9 +49,9 @@ void BM_MoveFrame(benchmark::State& state, const MoveCase& move) {
 
 // ---- The handlers, called through the event procedures as the pump calls them -----------
 
-// Form1 on the null platform, with the frames loaded and the start values set.
+// Form1 on the quiet fake platform (no script, no growing record), with the frames loaded and the start values set.
 struct LoadedForm {
-  NullForms forms;
+  fake::QuietForms forms;
   SteadyPauseClock clock;
   Form1 form{forms, clock};
   LoadedForm() {

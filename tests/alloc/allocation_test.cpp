@@ -13,13 +13,17 @@
 
 #include "player/form.hpp"
 #include "tests/alloc/counting_new.hpp"
-#include "tests/alloc/quiet_forms.hpp"
+#include "tests/support/quiet_forms.hpp"
 #include "tests/support/fake_forms.hpp"
 
 namespace radial::alloc_test {
 namespace {
 
 using fake::Click;
+using fake::HandlerCall;
+using fake::QuietForms;
+using fake::RunTimeErrorRaised;
+using fake::ScriptedEvent;
 using fake::Key;
 using fake::KeyCode;
 using fake::Move;
@@ -61,7 +65,8 @@ std::vector<ScriptedEvent> BuildScript() {
 // Form1 on the quiet platform; everything is built before the count starts.
 class AllocationRig {
  public:
-  explicit AllocationRig(std::span<const ScriptedEvent> script) : forms(script) {
+  explicit AllocationRig(std::span<const ScriptedEvent> script)
+      : forms(script, &AllocationsSoFar) {
     forms.Watch(form.variables());
   }
   AllocationRig(const AllocationRig&) = delete;

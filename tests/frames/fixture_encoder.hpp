@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "decoded_image.hpp"
+#include "tests/support/decoded_image.hpp"
 
 namespace frames_check {
+
+using radial::test_jpeg::RgbImage;
 
 // Each field defaults to what the frame format wants.
 struct EncoderSettings {

@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "decoded_image.hpp"
+#include "tests/support/decoded_image.hpp"
 
 namespace frames_check {
+
+using radial::test_jpeg::DecodeJpeg;
+using radial::test_jpeg::FramePath;
+using radial::test_jpeg::ReadFile;
+using radial::test_jpeg::RgbImage;
 namespace {
 
 constexpr int kFrames = 12;
@@ -38,7 +43,7 @@ const std::vector<RgbImage>& frames() {
     static const std::vector<RgbImage> decoded = [] {
         std::vector<RgbImage> images;
         for (int frame = 0; frame < kFrames; ++frame) {
-            images.push_back(decodeJpeg(readFile(framePath(RADIAL_FRAMES_DIR, frame))));
+            images.push_back(DecodeJpeg(ReadFile(FramePath(RADIAL_FRAMES_DIR, frame))));
         }
         return images;
     }();

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "decoded_image.hpp"
+#include "tests/support/decoded_image.hpp"
 #include "fixture_encoder.hpp"
 #include "jpeg_format.hpp"
 
 namespace frames_check {
+
+using radial::test_jpeg::DecodeJpeg;
+using radial::test_jpeg::FramePath;
+using radial::test_jpeg::ReadFile;
+using radial::test_jpeg::RgbImage;
 namespace {
 
 std::string describe(const std::set<Property>& properties) {
@@ -34,9 +39,9 @@ std::string joined(const std::vector<std::string>& lines) {
 class CommittedFrame : public testing::TestWithParam<int> {};
 
 TEST_P(CommittedFrame, KeepsTheFrameFormat) {
-    const std::string path = framePath(RADIAL_FRAMES_DIR, GetParam());
+    const std::string path = FramePath(RADIAL_FRAMES_DIR, GetParam());
     std::vector<std::string> details;
-    const std::set<Property> broken = brokenProperties(readFile(path), kFrameBytes, &details);
+    const std::set<Property> broken = brokenProperties(ReadFile(path), kFrameBytes, &details);
     EXPECT_TRUE(broken.empty()) << path << " breaks:" << joined(details);
 }
 
@@ -44,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, CommittedFrame, testing::Range(0, 12));
 
 // The pixels of frame 0, the source of every fixture.
 const RgbImage& framePixels() {
-    static const RgbImage pixels = decodeJpeg(readFile(framePath(RADIAL_FRAMES_DIR, 0)));
+    static const RgbImage pixels = DecodeJpeg(ReadFile(FramePath(RADIAL_FRAMES_DIR, 0)));
     return pixels;
 }
 

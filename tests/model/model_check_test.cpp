@@ -26,6 +26,7 @@
 #include "tests/model/prng.hpp"
 #include "tests/model/reference_model.hpp"
 #include "tests/support/fake_forms.hpp"
+#include "tests/support/run_state.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 #define RADIAL_MODEL_SLOW_BUILD 1
@@ -63,12 +64,11 @@ std::int64_t UnitsFromEnvironment() {
 }
 
 // The named run state of (n, m, mm); nullopt for a combination that is none of the four.
+// The model names them in the order of kAllRunStates.
 std::optional<Run> RunOf(std::int16_t n, std::int32_t m, std::int32_t mm) {
-  if (n == 1 && m == 0 && mm == 0) return Run::kStart;
-  if (n == 1 && m == 0 && mm == 1) return Run::kForward;
-  if (n == 1 && m == 1 && mm == 0) return Run::kBackward;
-  if (n == 0 && m == 0 && mm == 0) return Run::kStopped;
-  return std::nullopt;
+  const std::optional<std::size_t> index = fake::RunStateIndex({n, m, mm});
+  if (!index) return std::nullopt;
+  return static_cast<Run>(*index);
 }
 
 bool SameBits(float a, float b) {

@@ -109,102 +109,76 @@ TEST(Escape, EndsTheProgramWithClsThenEndInEveryStateAndMode) {
 }
 
 // Escape through the platform, with the player in various states: the program ends in that
-// pump, and no frame is shown after it.
-struct EscapeScenario {
-  const char* name;
-  std::vector<std::pair<int, fake::InputEvent>> before;  // (after tick, event)
-  int escape_after_tick;
-  std::vector<int> frames;
-  friend void PrintTo(const EscapeScenario& value, std::ostream* out) { *out << value.name; }
-};
-
-class EscapeInTheMainLoop : public ::testing::TestWithParam<EscapeScenario> {};
+// pump, and no frame is shown after it. The "+" and the click after Escape in its pump never
+// run.
+class EscapeInTheMainLoop : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(EscapeInTheMainLoop, EndsInThatPumpAndShowsNoFurtherFrame) {
-  const EscapeScenario& scenario = GetParam();
   FormRig rig;
-  for (const auto& [tick, event] : scenario.before) rig.AfterTick(tick, event);
-  rig.AfterTick(scenario.escape_after_tick, {Escape(), Key('+'), Click()});
-  ASSERT_EQ(rig.RunTicks(scenario.escape_after_tick + 5), RunEnd::kProgramEnded);
-
-  EXPECT_TRUE(rig.forms.EndedAfterCls());
-  EXPECT_EQ(rig.forms.pumps(), TickPump(scenario.escape_after_tick));
-  EXPECT_EQ(rig.TickFrames(), scenario.frames);
-  // The events after Escape in the same pump never ran.
-  EXPECT_EQ(rig.form.variables().nm, rig.LeftByTick(scenario.escape_after_tick).nm);
+  RunScenario(GetParam(), rig);
+  const int last_tick = static_cast<int>(GetParam().frames.size());
+  EXPECT_EQ(rig.form.variables().nm, rig.LeftByTick(last_tick).nm);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, EscapeInTheMainLoop,
     ::testing::Values(
-        EscapeScenario{"StartRun", {}, 3, {1, 2, 3}},
-        EscapeScenario{"ForwardRunInManualModeWithACommandPending",
-                       {{1, Key('+')}, {2, Click()}, {3, Key('*')}},
-                       3,
-                       {1, 3, 4}},
-        EscapeScenario{"BackwardRunInManualMode", {{1, Key('-')}, {2, Click()}}, 4,
-                       {1, 11, 10, 9}},
-        EscapeScenario{"StoppedWithARunPending", {{1, Key('/')}, {3, Key('+')}}, 3, {1, 0, 0}},
-        EscapeScenario{"StoppedInManualMode",
-                       {{1, Click()}, {1, fake::Move(2.0f, 3.0f)}},
-                       4,
-                       {1, 2, 2, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Scenario{"StartRun", {{3, Escape()}, {3, Key('+')}, {3, Click()}}, {1, 2, 3}, kEnded},
+        Scenario{"ForwardRunInManualModeWithACommandPending",
+                 {{1, Key('+')}, {2, Click()}, {3, Key('*')}, {3, Escape()}, {3, Key('+')},
+                  {3, Click()}},
+                 {1, 3, 4},
+                 kEnded},
+        Scenario{"BackwardRunInManualMode",
+                 {{1, Key('-')}, {2, Click()}, {4, Escape()}, {4, Key('+')}, {4, Click()}},
+                 {1, 11, 10, 9},
+                 kEnded},
+        Scenario{"StoppedWithARunPending",
+                 {{1, Key('/')}, {3, Key('+')}, {3, Escape()}, {3, Key('+')}, {3, Click()}},
+                 {1, 0, 0},
+                 kEnded},
+        Scenario{"StoppedInManualMode",
+                 {{1, Click()}, {1, fake::Move(2.0f, 3.0f)}, {4, Escape()}, {4, Key('+')},
+                  {4, Click()}},
+                 {1, 2, 2, 2},
+                 kEnded}),
+    ScenarioName());
 
 // Commands typed through the platform, as the next ticks show them.
-struct CommandScenario {
-  const char* name;
-  std::vector<std::pair<int, fake::InputEvent>> script;  // (after tick, event)
-  std::vector<int> frames;
-  RunState last;
-  friend void PrintTo(const CommandScenario& value, std::ostream* out) { *out << value.name; }
-};
-
-class CommandsThroughThePlatform : public ::testing::TestWithParam<CommandScenario> {};
+class CommandsThroughThePlatform : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(CommandsThroughThePlatform, TheNextTicksShowThem) {
-  const CommandScenario& scenario = GetParam();
   FormRig rig;
-  for (const auto& [tick, event] : scenario.script) rig.AfterTick(tick, event);
-  const int ticks = static_cast<int>(scenario.frames.size());
-  ASSERT_EQ(rig.RunTicks(ticks), RunEnd::kScriptStopped);
-  EXPECT_EQ(rig.TickFrames(), scenario.frames);
-  EXPECT_EQ(RunStateOf(rig.LeftByTick(ticks)), scenario.last);
+  RunScenario(GetParam(), rig);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, CommandsThroughThePlatform,
     ::testing::Values(
         // Of "+" and "/" in one pause only "/" counts: one back from the start run, stopped.
-        CommandScenario{"PlusThenSlashInOnePause",
-                        {{2, Key('+')}, {2, Key('/')}},
-                        {1, 2, 1, 1, 1},
-                        kStopped},
-        CommandScenario{"SlashThenPlusInOnePause",
-                        {{2, Key('/')}, {2, Key('+')}},
-                        {1, 2, 4, 5, 6},
-                        kForwardRun},
-        CommandScenario{"PlusAfterFrameElevenShowsFrameOne",
-                        {{11, Key('+')}},
-                        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 2},
-                        kForwardRun},
-        CommandScenario{"MinusAfterFrameZeroShowsFrameTen",
-                        {{12, Key('-')}},
-                        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 10, 9},
-                        kBackwardRun},
-        CommandScenario{"StarInAForwardRunStopsOnTheFrameShown",
-                        {{1, Key('+')}, {3, Key('*')}},
-                        {1, 3, 4, 4, 4},
-                        kStopped},
-        CommandScenario{"KeypadMinusActsAsMinus",
-                        {{3, fake::KeyCode(45)}},
-                        {1, 2, 3, 1, 0},
-                        kBackwardRun},
-        CommandScenario{"OtherKeysChangeNothing",
-                        {{2, Key(' ')}, {2, Key('a')}, {3, fake::KeyCode(13)}},
-                        {1, 2, 3, 4, 5},
-                        kStartRun}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Scenario{"PlusThenSlashInOnePause", {{2, Key('+')}, {2, Key('/')}}, {1, 2, 1, 1, 1},
+                 kStopped},
+        Scenario{"SlashThenPlusInOnePause", {{2, Key('/')}, {2, Key('+')}}, {1, 2, 4, 5, 6},
+                 kForwardRun},
+        Scenario{"PlusAfterFrameElevenShowsFrameOne",
+                 {{11, Key('+')}},
+                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 2},
+                 kForwardRun},
+        Scenario{"MinusAfterFrameZeroShowsFrameTen",
+                 {{12, Key('-')}},
+                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 10, 9},
+                 kBackwardRun},
+        Scenario{"StarInAForwardRunStopsOnTheFrameShown",
+                 {{1, Key('+')}, {3, Key('*')}},
+                 {1, 3, 4, 4, 4},
+                 kStopped},
+        Scenario{"KeypadMinusActsAsMinus", {{3, fake::KeyCode(45)}}, {1, 2, 3, 1, 0},
+                 kBackwardRun},
+        Scenario{"OtherKeysChangeNothing",
+                 {{2, Key(' ')}, {2, Key('a')}, {3, fake::KeyCode(13)}},
+                 {1, 2, 3, 4, 5},
+                 kStartRun}),
+    ScenarioName());
 
 }  // namespace
 }  // namespace radial::player_test

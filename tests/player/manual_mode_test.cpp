@@ -87,35 +87,14 @@ TEST(ManualMove, StepsForwardWhenYDidNotGoUpAndBackWhenItDid) {
 
 // ---- Scripts through the platform -------------------------------------------------------------
 
-struct ManualScenario {
-  const char* name;
-  // (after tick, event): delivered in the pump at the end of that tick. After tick 0 is the
-  // last pump of the loading.
-  std::vector<std::pair<int, fake::InputEvent>> script;
-  std::vector<int> frames;  // shown by ticks 1, 2, ...
-  RunState last;            // as the last tick left it
-  std::vector<std::pair<int, float>> pace = {};  // (tick, k as that tick left it)
-  friend void PrintTo(const ManualScenario& value, std::ostream* out) { *out << value.name; }
-};
-
-class ManualMode : public ::testing::TestWithParam<ManualScenario> {};
+class ManualMode : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(ManualMode, TheTicksShowTheseFrames) {
-  const ManualScenario& scenario = GetParam();
   FormRig rig;
-  for (const auto& [tick, event] : scenario.script) rig.AfterTick(tick, event);
-  const int ticks = static_cast<int>(scenario.frames.size());
-  ASSERT_EQ(rig.RunTicks(ticks), RunEnd::kScriptStopped);
-
-  EXPECT_EQ(rig.TickFrames(), scenario.frames);
-  EXPECT_EQ(RunStateOf(rig.LeftByTick(ticks)), scenario.last);
-  for (const auto& [tick, k] : scenario.pace) {
-    EXPECT_EQ(rig.LeftByTick(tick).k, k) << "tick " << tick;
-  }
-  EXPECT_EQ(rig.forms.calls_from_handlers(), 0);
+  RunScenario(GetParam(), rig);
 }
 
-const ManualScenario kManualScenarios[] = {
+const Scenario kManualScenarios[] = {
     // -- Entering, and the first move --
     {"EnteringDoesNotStopAForwardRunUntilTheFirstMove",
      {{1, Key('+')}, {3, Click()}, {5, Move(5.0f, 3.0f)}},
@@ -236,7 +215,7 @@ const ManualScenario kManualScenarios[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ManualMode, ::testing::ValuesIn(kManualScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ScenarioName());
 
 }  // namespace
 }  // namespace radial::player_test

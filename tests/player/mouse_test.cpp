@@ -232,44 +232,31 @@ TEST(Pace, StepsOfTheNextPauseFollowTheProduct) {
 
 // ---- Double-click ------------------------------------------------------------------------------
 
-struct DoubleClickScenario {
-  const char* name;
-  std::vector<std::pair<int, fake::InputEvent>> script;  // (after tick, event)
-  int end_after_tick;
-  std::vector<int> frames;
-  friend void PrintTo(const DoubleClickScenario& value, std::ostream* out) { *out << value.name; }
-};
-
-class DoubleClick : public ::testing::TestWithParam<DoubleClickScenario> {};
+class DoubleClick : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(DoubleClick, EndsTheProgramWithClsThenEnd) {
-  const DoubleClickScenario& scenario = GetParam();
   FormRig rig;
-  for (const auto& [tick, event] : scenario.script) rig.AfterTick(tick, event);
-  ASSERT_EQ(rig.RunTicks(scenario.end_after_tick + 5), RunEnd::kProgramEnded);
-  EXPECT_TRUE(rig.forms.EndedAfterCls());
-  EXPECT_EQ(rig.forms.pumps(), TickPump(scenario.end_after_tick));
-  EXPECT_EQ(rig.TickFrames(), scenario.frames);
+  RunScenario(GetParam(), rig);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mouse, DoubleClick,
     ::testing::Values(
-        DoubleClickScenario{"InNormalMode", {{3, DblClick()}}, 3, {1, 2, 3}},
-        DoubleClickScenario{"InManualMode", {{1, Click()}, {2, Move(1.0f, 1.0f)}, {3, DblClick()}},
-                            3, {1, 2, 3}},
+        Scenario{"InNormalMode", {{3, DblClick()}}, {1, 2, 3}, kEnded},
+        Scenario{"InManualMode", {{1, Click()}, {2, Move(1.0f, 1.0f)}, {3, DblClick()}},
+                 {1, 2, 3}, kEnded},
         // As the platform delivers it: the first press's Click, then the DblClick.
-        DoubleClickScenario{"AsClickThenDblClickInNormalMode", {{2, Click()}, {2, DblClick()}}, 2,
-                            {1, 2}},
-        DoubleClickScenario{"AsClickThenDblClickInManualMode",
-                            {{1, Click()}, {4, Click()}, {4, DblClick()}},
-                            4,
-                            {1, 2, 3, 4}},
-        DoubleClickScenario{"DuringABackwardRun",
-                            {{1, fake::Key('-')}, {3, Click()}, {3, DblClick()}},
-                            3,
-                            {1, 11, 10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Scenario{"AsClickThenDblClickInNormalMode", {{2, Click()}, {2, DblClick()}}, {1, 2},
+                 kEnded},
+        Scenario{"AsClickThenDblClickInManualMode",
+                 {{1, Click()}, {4, Click()}, {4, DblClick()}},
+                 {1, 2, 3, 4},
+                 kEnded},
+        Scenario{"DuringABackwardRun",
+                 {{1, fake::Key('-')}, {3, Click()}, {3, DblClick()}},
+                 {1, 11, 10},
+                 kEnded}),
+    ScenarioName());
 
 TEST(DoubleClickHandler, ClsThenEndAndNothingElse) {
   fake::FakeForms forms;

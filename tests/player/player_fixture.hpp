@@ -1,48 +1,34 @@
 // What the player's tests share: the four run states by name, a whole-variables comparison,
-// and FormRig, which runs Form1 on the fake platform and keeps what every pump saw.
+// FormRig, which runs Form1 on the fake platform and keeps what every pump saw, and Scenario,
+// the one shape of a scripted run with its runner.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "player/form.hpp"
 #include "player/player.hpp"
 #include "tests/support/fake_forms.hpp"
+#include "tests/support/run_state.hpp"
 
 namespace radial::player_test {
 
-// (n, m, mm): the run state at the end of a tick.
-struct RunState {
-  std::int16_t n;
-  std::int32_t m;
-  std::int32_t mm;
-  friend bool operator==(const RunState&, const RunState&) = default;
-};
-
-inline constexpr RunState kStartRun{1, 0, 0};
-inline constexpr RunState kForwardRun{1, 0, 1};
-inline constexpr RunState kBackwardRun{1, 1, 0};
-inline constexpr RunState kStopped{0, 0, 0};
-inline constexpr RunState kAllRunStates[] = {kStartRun, kForwardRun, kBackwardRun, kStopped};
-
-inline std::ostream& operator<<(std::ostream& out, const RunState& state) {
-  if (state == kStartRun) return out << "start run";
-  if (state == kForwardRun) return out << "forward run";
-  if (state == kBackwardRun) return out << "backward run";
-  if (state == kStopped) return out << "stopped";
-  return out << "(n=" << state.n << ", m=" << state.m << ", mm=" << state.mm << ")";
-}
-
-inline RunState RunStateOf(const PlayerVariables& v) { return {v.n, v.m, v.mm}; }
-
-inline void SetRunState(PlayerVariables& v, RunState state) {
-  v.n = state.n;
-  v.m = state.m;
-  v.mm = state.mm;
-}
+using fake::kAllRunStates;
+using fake::kBackwardRun;
+using fake::kForwardRun;
+using fake::kStartRun;
+using fake::kStopped;
+using fake::RunState;
+using fake::RunStateOf;
+using fake::SetRunState;
 
 // All ten variables, for comparing a whole state before and after.
 inline auto AsTuple(const PlayerVariables& v) {
@@ -120,5 +106,52 @@ class FormRig {
   std::vector<PlayerVariables> at_pump_;        // index 0 unused: pumps count from 1
   std::vector<std::int64_t> readings_at_pump_;  // clock readings so far, as each pump began
 };
+
+// ---- Scenarios: a script through the platform and what the ticks must show ----------------
+
+// The scenario ends with the program ended in the pump of its last tick.
+inline constexpr std::nullopt_t kEnded = std::nullopt;
+
+struct Scenario {
+  const char* name;
+  // (after tick, event): delivered in the pump at the end of that tick, in the order listed.
+  // After tick 0 is the last pump of the loading.
+  std::vector<std::pair<int, fake::InputEvent>> script;
+  std::vector<int> frames;  // shown by ticks 1, 2, ...
+  // The run state as the last tick left it, or kEnded: the program ended (Cls, then End) in
+  // the pump of the last tick.
+  std::optional<RunState> last;
+  std::vector<std::pair<int, float>> pace = {};  // (tick, k as that tick left it)
+  friend void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+};
+
+// Names each instance of a TEST_P over scenarios after its scenario.
+struct ScenarioName {
+  template <typename ParamInfo>
+  std::string operator()(const ParamInfo& info) const {
+    return info.param.name;
+  }
+};
+
+// Runs the scenario on `rig` through the loading and its ticks (and five ticks more when it
+// must end, so that a missed ending shows) and checks it: the frames shown, the end state, the
+// pace, and that no handler showed, pumped or took a picture.
+inline void RunScenario(const Scenario& scenario, FormRig& rig) {
+  for (const auto& [tick, event] : scenario.script) rig.AfterTick(tick, event);
+  const int ticks = static_cast<int>(scenario.frames.size());
+  if (scenario.last == kEnded) {
+    ASSERT_EQ(rig.RunTicks(ticks + 5), fake::RunEnd::kProgramEnded);
+    EXPECT_TRUE(rig.forms.EndedAfterCls());
+    EXPECT_EQ(rig.forms.pumps(), fake::TickPump(ticks));
+  } else {
+    ASSERT_EQ(rig.RunTicks(ticks), fake::RunEnd::kScriptStopped);
+    EXPECT_EQ(RunStateOf(rig.LeftByTick(ticks)), *scenario.last);
+  }
+  EXPECT_EQ(rig.TickFrames(), scenario.frames);
+  for (const auto& [tick, k] : scenario.pace) {
+    EXPECT_EQ(rig.LeftByTick(tick).k, k) << "tick " << tick;
+  }
+  EXPECT_EQ(rig.forms.calls_from_handlers(), 0);
+}
 
 }  // namespace radial::player_test

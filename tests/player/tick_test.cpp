@@ -141,8 +141,7 @@ TEST(TickInvariants, RandomCommandSequencesKeepTheFrameAndRunStateValid) {
       ASSERT_GE(v.l, 0) << "tick " << tick;
       ASSERT_LE(v.l, 11) << "tick " << tick;
       const RunState now = RunStateOf(v);
-      ASSERT_TRUE(now == kStartRun || now == kForwardRun || now == kBackwardRun ||
-                  now == kStopped)
+      ASSERT_TRUE(fake::RunStateIndex(now).has_value())
           << "tick " << tick << ": " << now;
 
       std::optional<TickCase> row;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decoded_image.hpp"
+#include "tests/support/decoded_image.hpp"
 #include "frame.hpp"
 #include "jpeg_writer.hpp"
 #include "options.hpp"
@@ -45,7 +45,7 @@ TEST(SmallRender, ShowsTheEngineInBothHalvesOnTheBackground) {
     std::ostringstream log;
     ASSERT_EQ(render::runRenderer(smallRender(2, path), log), 0) << log.str();
 
-    const frames_check::RgbImage image = frames_check::decodeJpeg(frames_check::readFile(path));
+    const radial::test_jpeg::RgbImage image = radial::test_jpeg::DecodeJpeg(radial::test_jpeg::ReadFile(path));
     ASSERT_EQ(image.width, 128);
     ASSERT_EQ(image.height, 96);
     const struct { int x; int y; } corners[] = {
@@ -69,7 +69,7 @@ TEST(SmallRender, GivesTheSameBytesWhateverTheThreadCount) {
         options.threads = threads;
         std::ostringstream log;
         ASSERT_EQ(render::runRenderer(options, log), 0) << log.str();
-        files.push_back(frames_check::readFile(path));
+        files.push_back(radial::test_jpeg::ReadFile(path));
         std::filesystem::remove(path);
     }
     EXPECT_EQ(files[0], files[1]);

@@ -85,27 +85,27 @@ void FakeForms::DoEvents() {
       ~DispatchScope() { flag = false; }
     } scope(dispatching_);
     const auto [first, last] = script_.equal_range(pump);
-    for (auto it = first; it != last; ++it) Dispatch(it->second);
+    for (auto it = first; it != last; ++it) Deliver(it->second, *events_);
   }
   for (const auto& observer : after_pump_events_) observer(pump);
 
   if (pump == stop_after_pump_) throw ScriptStopped{pump};
 }
 
-void FakeForms::Dispatch(const InputEvent& event) {
+void Deliver(const InputEvent& event, FormEvents& events) {
   switch (event.kind) {
     case InputEvent::Kind::kKeyPress:
-      events_->Picture1_KeyPress(event.KeyAscii);
+      events.Picture1_KeyPress(event.KeyAscii);
       return;
     case InputEvent::Kind::kMouseMove:
-      events_->Picture1_MouseMove(0, 0, event.X, event.Y);
+      events.Picture1_MouseMove(0, 0, event.X, event.Y);
       return;
     case InputEvent::Kind::kClick:
-      events_->Picture1_Click();
+      events.Picture1_Click();
       return;
     case InputEvent::Kind::kDblClick:
       // Only the DblClick: a script that wants the Click of the first press lists it too.
-      events_->Picture1_DblClick();
+      events.Picture1_DblClick();
       return;
   }
 }

@@ -1,4 +1,4 @@
-// The scripted fake of the forms run time, for the player's tests and benchmarks: twelve fake
+// The scripted fake of the forms run time, for the player's tests: twelve fake
 // frame pictures, a record of every picture shown, every pump and every holder taken, and a
 // script of input events that DoEvents replays through the attached event procedures, as the
 // real platform does. Also a counting fake of the pause clock, and a runner that drives
@@ -59,6 +59,10 @@ InputEvent Move(float X, float Y);  // in view units
 InputEvent Click();
 InputEvent DblClick();
 
+// Calls the event procedure `event` stands for, as a platform's pump does. A move carries no
+// button or shift state.
+void Deliver(const InputEvent& event, FormEvents& events);
+
 // RaiseRunTimeError throws this: the error the platform would report before ending.
 struct RunTimeError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -118,7 +122,6 @@ class FakeForms final : public Forms {
   const FakePicture& picture(int frame) const { return pictures_.at(static_cast<std::size_t>(frame)); }
 
  private:
-  void Dispatch(const InputEvent& event);
 
   std::vector<FakePicture> pictures_;  // frames 0 to 11, built once, never resized
   FormEvents* events_ = nullptr;

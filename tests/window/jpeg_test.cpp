@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frames/frame_set.hpp"
+#include "tests/support/decoded_image.hpp"
 #include "window/errors.hpp"
 
 namespace radial {
@@ -25,13 +26,7 @@ using TurboJpegHandle = std::unique_ptr<void, TurboJpegDeleter>;
 // Frame `index` decoded on its own to plain RGB bytes, to compare the pictures with.
 std::vector<unsigned char> ReferenceRgb(int index) {
   const EmbeddedFrame& frame = EmbeddedFrames()[static_cast<std::size_t>(index)];
-  const TurboJpegHandle decompressor(tjInitDecompress());
-  std::vector<unsigned char> rgb(std::size_t{kFrameWidth} * kFrameHeight * 3);
-  EXPECT_EQ(tjDecompress2(decompressor.get(), frame.bytes.data(), frame.bytes.size(), rgb.data(),
-                          kFrameWidth, 0, kFrameHeight, TJPF_RGB, 0),
-            0)
-      << tjGetErrorStr2(decompressor.get());
-  return rgb;
+  return test_jpeg::DecodeJpeg(frame.bytes).rgb;
 }
 
 TEST(DecodeFrames, EmbeddedFramesBecomeTwelveFrameSizedPictures) {

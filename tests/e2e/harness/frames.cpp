@@ -1,15 +1,13 @@
 // Telling which frame a capture of the client area shows, and watching it change.
-#include <turbojpeg.h>
-
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "tests/e2e/harness/x_harness.hpp"
+#include "tests/support/decoded_image.hpp"
 #include "window/geometry.hpp"
 #include "window/sdl_forms.hpp"
 
@@ -40,35 +38,21 @@ constexpr EdgePoint kEdgePoints[] = {
     {510, 100, kEdgeInnerBottomRight}, {510, 300, kEdgeInnerBottomRight},
 };
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw HarnessError("cannot read " + path);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-struct DecompressorDeleter {
-  void operator()(void* handle) const { tjDestroy(handle); }
-};
-
-std::vector<Rgb> Decode(tjhandle decompressor, const std::string& path) {
-  std::vector<unsigned char> jpeg = ReadFile(path);
-  int width = 0;
-  int height = 0;
-  int subsampling = 0;
-  int colorspace = 0;
-  if (tjDecompressHeader3(decompressor, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
-                          &colorspace) != 0 ||
-      width != kFrameWidth || height != kFrameHeight) {
+// A frame file as packed RGB triples, through the test side's decoder.
+std::vector<Rgb> Decode(const std::string& path) {
+  test_jpeg::RgbImage image;
+  try {
+    image = test_jpeg::DecodeJpeg(test_jpeg::ReadFile(path));
+  } catch (const std::runtime_error& error) {
+    throw HarnessError(path + " does not decode: " + error.what());
+  }
+  if (image.width != kFrameWidth || image.height != kFrameHeight) {
     throw HarnessError(path + " is not a " + std::to_string(kFrameWidth) + " x " +
                        std::to_string(kFrameHeight) + " JPEG");
   }
-  static_assert(sizeof(Rgb) == 3, "Rgb is three packed bytes, as TJPF_RGB");
-  std::vector<Rgb> pixels(static_cast<std::size_t>(width) * height);
-  if (tjDecompress2(decompressor, jpeg.data(), jpeg.size(),
-                    reinterpret_cast<unsigned char*>(pixels.data()), width, width * 3, height,
-                    TJPF_RGB, 0) != 0) {
-    throw HarnessError(path + " does not decode: " + tjGetErrorStr2(decompressor));
-  }
+  static_assert(sizeof(Rgb) == 3, "Rgb is three packed bytes, as the decoder's RGB");
+  std::vector<Rgb> pixels(static_cast<std::size_t>(image.width) * image.height);
+  std::memcpy(pixels.data(), image.rgb.data(), image.rgb.size());
   return pixels;
 }
 
@@ -97,13 +81,11 @@ double MeanDifference(const std::vector<Rgb>& frame, const Capture& client_area)
 // ---- FrameSet ---------------------------------------------------------------------------
 
 FrameSet::FrameSet(const std::string& frames_dir) {
-  const std::unique_ptr<void, DecompressorDeleter> decompressor(tjInitDecompress());
-  if (!decompressor) throw HarnessError("TurboJPEG cannot start");
   for (int frame = 0; frame < kFrameCount; ++frame) {
     // Not "0" + to_string(): GCC 12 at -O3 (Release) warns of an overlapping memcpy there.
     std::string number = std::to_string(frame);
     if (frame < 10) number.insert(0, 1, '0');
-    frames_.push_back(Decode(decompressor.get(), frames_dir + "/frame" + number + ".jpg"));
+    frames_.push_back(Decode(frames_dir + "/frame" + number + ".jpg"));
   }
 }
 

@@ -1,8 +1,8 @@
-// A forms run time for the allocation test that keeps no growing record: twelve frame
-// pictures, a script of input events built before the count starts and only read while it
-// runs, and fixed-size tallies of what it saw. Each event procedure's allocations are charged
-// to its kind of event; whatever else is allocated under Form_Activate belongs to the loading
-// and the ticks.
+// The quiet fake of the forms run time: like FakeForms, but it keeps no growing record, so it
+// allocates nothing while the player runs. For the allocation test and the benchmarks: twelve
+// frame pictures, a script of input events built beforehand and only read while it runs, and
+// fixed-size tallies of what it saw. Given an allocation counter, it charges each event
+// procedure's allocations to its kind of event.
 #pragma once
 
 #include <array>
@@ -12,16 +12,15 @@
 #include <span>
 #include <string_view>
 
+#include "player/forms.hpp"
 #include "player/player.hpp"
 #include "tests/support/fake_forms.hpp"
-#include "player/forms.hpp"
-#include "window/geometry.hpp"
 
-namespace radial::alloc_test {
+namespace radial::fake {
 
 struct ScriptedEvent {
   int pump;  // pumps count from 1; the loading pumps eleven times
-  fake::InputEvent event;
+  InputEvent event;
 };
 
 // The kinds of event procedure call the tallies keep apart.
@@ -33,8 +32,11 @@ struct RunTimeErrorRaised {};
 
 class QuietForms final : public Forms {
  public:
-  // `script` is sorted by pump and must outlive the run.
-  explicit QuietForms(std::span<const ScriptedEvent> script) : script_(script) {}
+  // `script` is sorted by pump and must outlive the run. `count_allocations`, when given,
+  // returns how many allocations the process has made so far.
+  explicit QuietForms(std::span<const ScriptedEvent> script = {},
+                      std::int64_t (*count_allocations)() = nullptr)
+      : script_(script), count_allocations_(count_allocations) {}
   // The player's variables, read to tell a manual move from a normal one.
   void Watch(const PlayerVariables& variables) { variables_ = &variables; }
 
@@ -54,22 +56,25 @@ class QuietForms final : public Forms {
   std::size_t events_delivered() const { return next_event_; }
   // How often each frame was shown; index kFrameCount counts anything else.
   const std::array<std::int64_t, kFrameCount + 1>& shows() const { return shows_; }
+  // The picture the last SetPicture gave.
+  const IPictureDisp* shown() const { return shown_; }
   std::int64_t calls(HandlerCall kind) const { return calls_[Index(kind)]; }
   std::int64_t allocations_in(HandlerCall kind) const { return allocations_[Index(kind)]; }
   std::int64_t allocations_in_handlers() const;
 
  private:
-  struct FramePicture final : IPictureDisp {
-    int Width() const override { return kFrameWidth; }
-    int Height() const override { return kFrameHeight; }
-  };
   static std::size_t Index(HandlerCall kind) { return static_cast<std::size_t>(kind); }
-  HandlerCall KindOf(const fake::InputEvent& event) const;
-  void Dispatch(const fake::InputEvent& event);
+  HandlerCall KindOf(const InputEvent& event) const;
+  std::int64_t AllocationsSoFar() const { return count_allocations_ ? count_allocations_() : 0; }
 
   std::span<const ScriptedEvent> script_;
+  std::int64_t (*count_allocations_)();
   const PlayerVariables* variables_ = nullptr;
-  std::array<FramePicture, kFrameCount> pictures_{};
+  std::array<FakePicture, kFrameCount> pictures_{FakePicture(0), FakePicture(1), FakePicture(2),
+                                               FakePicture(3), FakePicture(4), FakePicture(5),
+                                               FakePicture(6), FakePicture(7), FakePicture(8),
+                                               FakePicture(9), FakePicture(10), FakePicture(11)};
+  const IPictureDisp* shown_ = nullptr;
   FormEvents* events_ = nullptr;
   std::function<void()> on_show_;
   std::size_t next_event_ = 0;
@@ -80,4 +85,4 @@ class QuietForms final : public Forms {
   std::array<std::int64_t, kHandlerCalls> allocations_{};
 };
 
-}  // namespace radial::alloc_test
+}  // namespace radial::fake

@@ -1,9 +1,7 @@
-// The quiet forms run time of the allocation test.
-#include "tests/alloc/quiet_forms.hpp"
+// The quiet fake of the forms run time.
+#include "tests/support/quiet_forms.hpp"
 
-#include "tests/alloc/counting_new.hpp"
-
-namespace radial::alloc_test {
+namespace radial::fake {
 
 const IPictureDisp& QuietForms::ImagePicture(int number) {
   if (number < 1 || number > kFrameCount) throw RunTimeErrorRaised{};
@@ -16,19 +14,20 @@ void QuietForms::SetPicture(const IPictureDisp* picture) {
     if (picture == &pictures_[index]) frame = index;
   }
   ++shows_[frame];
+  shown_ = picture;
   if (on_show_) on_show_();
 }
 
 void QuietForms::DoEvents() {
   const int pump = ++pumps_;
   while (next_event_ < script_.size() && script_[next_event_].pump == pump) {
-    const fake::InputEvent& event = script_[next_event_].event;
+    const InputEvent& event = script_[next_event_].event;
     // Counted as delivered before the call: the one that ends the program does not return.
     ++next_event_;
     const std::size_t kind = Index(KindOf(event));
     ++calls_[kind];
     const std::int64_t before = AllocationsSoFar();
-    Dispatch(event);
+    Deliver(event, *events_);
     allocations_[kind] += AllocationsSoFar() - before;
   }
 }
@@ -39,36 +38,19 @@ std::int64_t QuietForms::allocations_in_handlers() const {
   return total;
 }
 
-HandlerCall QuietForms::KindOf(const fake::InputEvent& event) const {
+HandlerCall QuietForms::KindOf(const InputEvent& event) const {
   switch (event.kind) {
-    case fake::InputEvent::Kind::kKeyPress:
+    case InputEvent::Kind::kKeyPress:
       return HandlerCall::kKeyPress;
-    case fake::InputEvent::Kind::kMouseMove:
+    case InputEvent::Kind::kMouseMove:
       if (variables_ != nullptr && variables_->nm != 0) return HandlerCall::kManualMove;
       return HandlerCall::kNormalMove;
-    case fake::InputEvent::Kind::kClick:
+    case InputEvent::Kind::kClick:
       return HandlerCall::kClick;
-    case fake::InputEvent::Kind::kDblClick:
+    case InputEvent::Kind::kDblClick:
       return HandlerCall::kDblClick;
   }
   return HandlerCall::kKeyPress;
 }
 
-void QuietForms::Dispatch(const fake::InputEvent& event) {
-  switch (event.kind) {
-    case fake::InputEvent::Kind::kKeyPress:
-      events_->Picture1_KeyPress(event.KeyAscii);
-      return;
-    case fake::InputEvent::Kind::kMouseMove:
-      events_->Picture1_MouseMove(0, 0, event.X, event.Y);
-      return;
-    case fake::InputEvent::Kind::kClick:
-      events_->Picture1_Click();
-      return;
-    case fake::InputEvent::Kind::kDblClick:
-      events_->Picture1_DblClick();
-      return;
-  }
-}
-
-}  // namespace radial::alloc_test
+}  // namespace radial::fake
