@@ -9,6 +9,13 @@
 
 namespace radial {
 
+// KeyPress character codes of the keys that type no text. Every other key reaches KeyPress
+// as the character it types.
+inline constexpr std::int16_t kEscapeCode = 27;
+inline constexpr std::int16_t kEnterCode = 13;
+inline constexpr std::int16_t kBackspaceCode = 8;
+inline constexpr std::int16_t kTabCode = 9;
+
 // A decoded picture. The frame holders own them for the life of the window; everyone else
 // holds plain references, so showing a picture never copies or allocates.
 class IPictureDisp {
@@ -22,7 +29,7 @@ class IPictureDisp {
 // DoEvents, one after another in the order the events arrived.
 class FormEvents {
  public:
-  // One call per character typed into the view: its character code (Escape is 27).
+  // One call per character typed into the view: its character code (Escape is kEscapeCode).
   virtual void Picture1_KeyPress(std::int16_t KeyAscii) = 0;
   // The pointer moved over the view: button and shift states (unused), X and Y in view units.
   virtual void Picture1_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) = 0;

@@ -9,6 +9,9 @@ namespace {
 // Every dividend is 0 or more (m + mm is at most 1), so % gives the remainder 0..11.
 std::int32_t Wrap(std::int32_t frame) { return frame % kFrameCount; }
 
+// One frame back, as a step forward that keeps the dividend of Wrap at 0 or more.
+constexpr std::int32_t kOneBack = kFrameCount - 1;
+
 }  // namespace
 
 void SetStartValues(PlayerVariables& v) {
@@ -19,7 +22,7 @@ void SetStartValues(PlayerVariables& v) {
 void MoveFrame(PlayerVariables& v) {
   // The four command steps are separate tests; each leaves n at 1 or 0, so at most one acts.
   if (v.n == kRunBackward) {
-    v.l = Wrap(v.l + 11);
+    v.l = Wrap(v.l + kOneBack);
     v.mm = 0;
     v.m = 1;
     v.n = 1;
@@ -33,7 +36,7 @@ void MoveFrame(PlayerVariables& v) {
   // A step during a forward or backward run (m + mm = 1) cancels itself: the run stops on
   // the frame shown.
   if (v.n == kStepBack) {
-    v.l = Wrap(v.l + 11 + v.m + v.mm);
+    v.l = Wrap(v.l + kOneBack + v.m + v.mm);
     v.mm = 0;
     v.m = 0;
     v.n = 0;
@@ -50,7 +53,7 @@ void MoveFrame(PlayerVariables& v) {
   }
   // Backward rule.
   if (v.m == 1) {
-    v.l = Wrap(v.l + 11);
+    v.l = Wrap(v.l + kOneBack);
   }
 }
 

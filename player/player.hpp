@@ -23,8 +23,6 @@ inline constexpr float kManualPauseCount = 50000.0f;
 // The speed product is X x kPaceFactor x Y.
 inline constexpr float kPaceFactor = 50.0f;
 
-inline constexpr std::int16_t kEscapeCode = 27;
-
 // The player variables, all 0 when the window is created. The short names are the design's.
 // Run states (n, m, mm) at the end of every tick: start run (1, 0, 0), forward run (1, 0, 1),
 // backward run (1, 1, 0), stopped (0, 0, 0).

@@ -21,11 +21,11 @@ namespace {
 // KeyPress codes of the keys that type no text.
 std::optional<std::int16_t> ControlKeyCode(SDL_Keycode key) {
   switch (key) {
-    case SDLK_ESCAPE: return 27;
+    case SDLK_ESCAPE: return kEscapeCode;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
+    case SDLK_KP_ENTER: return kEnterCode;
+    case SDLK_BACKSPACE: return kBackspaceCode;
+    case SDLK_TAB: return kTabCode;
     default: return std::nullopt;
   }
 }

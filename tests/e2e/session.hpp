@@ -17,7 +17,9 @@ namespace radial::e2e {
 inline constexpr std::chrono::milliseconds kStillSpan{500};
 
 // Frame index arithmetic around the loop of twelve.
-inline int FrameAt(int frame, int moved_by) { return ((frame + moved_by) % 12 + 12) % 12; }
+inline int FrameAt(int frame, int moved_by) {
+  return ((frame + moved_by) % kFrameCount + kFrameCount) % kFrameCount;
+}
 // How far `to` lies forward of `from`, 0..11.
 inline int ForwardStep(int from, int to) { return FrameAt(to - from, 0); }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "player/forms.hpp"  // the key codes
+
 namespace radial::model {
 namespace {
 
@@ -50,8 +52,8 @@ constexpr CommandRow kCommandTable[] = {
     {Command::kStepBack, -2, -1, 0, Run::kStopped},
 };
 
-// The key table in the order the handler tests; Escape comes first and ends the program.
-constexpr std::int16_t kEscape = 27;
+// The key table in the order the handler tests; Escape (kEscapeCode, the window interface's
+// code) comes first and ends the program.
 struct KeyRow {
   char16_t typed;
   Command command;
@@ -82,7 +84,7 @@ int Wrapped(int frame) { return ((frame % kFrames) + kFrames) % kFrames; }
 }  // namespace
 
 void ReferenceModel::KeyPress(std::int16_t key_code) {
-  if (key_code == kEscape) {
+  if (key_code == kEscapeCode) {
     outcome_ = Outcome::kEnded;
     return;
   }

@@ -132,7 +132,7 @@ TEST(Handlers, RandomInputNeverShowsOrPumpsAndOnlyTheTickMovesTheFrame) {
     for (int tick = 1; tick <= kTicks; ++tick) {
       const PlayerVariables& v = rig.LeftByTick(tick);
       ASSERT_GE(v.l, 0) << "tick " << tick;
-      ASSERT_LE(v.l, 11) << "tick " << tick;
+      ASSERT_LE(v.l, kFrameCount - 1) << "tick " << tick;
       const RunState state = RunStateOf(v);
       ASSERT_TRUE(fake::RunStateIndex(state).has_value())
           << "tick " << tick << ": " << state;
@@ -142,7 +142,7 @@ TEST(Handlers, RandomInputNeverShowsOrPumpsAndOnlyTheTickMovesTheFrame) {
       // A tick moves at most two frames.
       if (tick > 1) {
         const int previous = rig.LeftByTick(tick - 1).l;
-        const int distance = (v.l - previous + 12) % 12;
+        const int distance = (v.l - previous + kFrameCount) % kFrameCount;
         ASSERT_TRUE(distance <= 2 || distance >= 10) << "tick " << tick;
       }
     }

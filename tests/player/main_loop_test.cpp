@@ -63,7 +63,7 @@ TEST(MainLoop, WithoutInputShowsOneFrameAfterAnotherAndWrapsAfterEleven) {
   ASSERT_EQ(rig.RunTicks(30), RunEnd::kScriptStopped);
 
   std::vector<int> expected;
-  for (int tick = 1; tick <= 30; ++tick) expected.push_back(tick % 12);
+  for (int tick = 1; tick <= 30; ++tick) expected.push_back(tick % kFrameCount);
   EXPECT_EQ(rig.forms.shown().front(), 0);  // the loading's frame 0
   EXPECT_EQ(rig.TickFrames(), expected);
   EXPECT_EQ(rig.forms.pumps(), kLoadingPumps + 30);  // one pump a tick

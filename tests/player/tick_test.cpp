@@ -65,7 +65,7 @@ TEST(TickTable, EveryRunStateAndCommandMovesAsTheTableSaysFromEveryFrame) {
       const PlayerVariables before = Before(row, frame);
       PlayerVariables v = before;
       MoveFrame(v);
-      EXPECT_EQ(v.l, (frame + row.move + 12) % 12);
+      EXPECT_EQ(v.l, (frame + row.move + kFrameCount) % kFrameCount);
       EXPECT_EQ(RunStateOf(v), row.after);
       // The tick writes l, n, m and mm only.
       PlayerVariables others = v;
@@ -139,7 +139,7 @@ TEST(TickInvariants, RandomCommandSequencesKeepTheFrameAndRunStateValid) {
       MoveFrame(v);
 
       ASSERT_GE(v.l, 0) << "tick " << tick;
-      ASSERT_LE(v.l, 11) << "tick " << tick;
+      ASSERT_LE(v.l, kFrameCount - 1) << "tick " << tick;
       const RunState now = RunStateOf(v);
       ASSERT_TRUE(fake::RunStateIndex(now).has_value())
           << "tick " << tick << ": " << now;
@@ -149,7 +149,7 @@ TEST(TickInvariants, RandomCommandSequencesKeepTheFrameAndRunStateValid) {
         if (candidate.before == state && candidate.command == command) row = candidate;
       }
       ASSERT_TRUE(row.has_value());
-      frame = (frame + row->move + 12) % 12;
+      frame = (frame + row->move + kFrameCount) % kFrameCount;
       state = row->after;
       ASSERT_EQ(v.l, frame) << "tick " << tick;
       ASSERT_EQ(now, state) << "tick " << tick;

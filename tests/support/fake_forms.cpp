@@ -15,7 +15,7 @@ InputEvent KeyCode(std::int16_t code) {
   return event;
 }
 
-InputEvent Escape() { return KeyCode(27); }
+InputEvent Escape() { return KeyCode(kEscapeCode); }
 
 InputEvent Move(float X, float Y) {
   InputEvent event;

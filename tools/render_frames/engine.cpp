@@ -37,8 +37,8 @@ void addTube(Scene& scene, const TubeSpec& tube, const Material& material) {
 void addCylinder(Scene& scene, const EngineSettings& s, double cylinderAngle, double crankAngle, Vec3 viewFrom) {
     const Vec3 axis = radialDirection(cylinderAngle);
     // Angle 0 around the barrel points to the front; the cut-away centres on the viewer's side.
-    const Frame frame = Frame::fromAxis(axis, kShaftAxis);
-    const Vec3 towardViewer = frame.toLocal(viewFrom);
+    const Basis basis = Basis::fromAxis(axis, kShaftAxis);
+    const Vec3 towardViewer = basis.toLocal(viewFrom);
     const double viewerAngle = std::atan2(towardViewer.y, towardViewer.x);
     const double cutStart = viewerAngle - s.cutAwayWidth / 2.0;
 
@@ -67,7 +67,7 @@ void addCylinder(Scene& scene, const EngineSettings& s, double cylinderAngle, do
     }
     const double headTop = headFrom + s.headLength;
     addTube(scene, {axis * headTop, axis, kShaftAxis, 0.05, 0.24}, kCastAluminium);
-    scene.add(std::make_unique<Box>(axis * (headTop + 0.1), frame, Vec3{0.12, 0.2, 0.06}), kCastAluminium);
+    scene.add(std::make_unique<Box>(axis * (headTop + 0.1), basis, Vec3{0.12, 0.2, 0.06}), kCastAluminium);
     const Vec3 plugBase = axis * (headFrom + 0.16) + kShaftAxis * 0.3;
     addTube(scene, {plugBase, kShaftAxis, axis, 0.12, 0.05}, kPolishedSteel);
     addTube(scene, {plugBase + kShaftAxis * 0.12, kShaftAxis, axis, 0.12, 0.035}, kCeramic);
@@ -81,7 +81,7 @@ void addCylinder(Scene& scene, const EngineSettings& s, double cylinderAngle, do
         addTube(scene, {axis * (pin + ring), axis, kShaftAxis, 0.018, s.boreRadius - 0.001}, kDarkSteel);
     }
     const double pinHalfLength = s.boreRadius - 0.01;
-    addTube(scene, {axis * pin - frame.v * pinHalfLength, frame.v, kShaftAxis, 2.0 * pinHalfLength, 0.05}, kDarkSteel);
+    addTube(scene, {axis * pin - basis.v * pinHalfLength, basis.v, kShaftAxis, 2.0 * pinHalfLength, 0.05}, kDarkSteel);
 
     // Connecting rod from the crank pin to the piston pin.
     const Vec3 crankPin = radialDirection(crankAngle) * s.crankRadius;
@@ -129,14 +129,14 @@ void addEngine(Scene& scene, const EngineSettings& s, double crankAngle, Vec3 vi
     scene.beginGroup();
     const Vec3 toPin = radialDirection(crankAngle);
     const Vec3 across{-toPin.y, toPin.x, 0.0};
-    const Frame webFrame{toPin, across, kShaftAxis};
+    const Basis webBasis{toPin, across, kShaftAxis};
     const double webFrom = caseFront + 0.1;
     const double webDepth = 0.1;
     // Angles of the counterweight's tube start at its u (the pin direction); cutting away the
     // half from -90 to +90 degrees leaves the half opposite the pin.
     addTube(scene, {{0, 0, webFrom}, kShaftAxis, toPin, webDepth, s.counterweightRadius, 0.0, -kPi / 2.0, kPi},
             kBrass);
-    scene.add(std::make_unique<Box>(toPin * (s.crankRadius * 0.5) + Vec3{0, 0, webFrom + webDepth / 2.0}, webFrame,
+    scene.add(std::make_unique<Box>(toPin * (s.crankRadius * 0.5) + Vec3{0, 0, webFrom + webDepth / 2.0}, webBasis,
                                     Vec3{s.crankRadius * 0.5 + 0.08, 0.1, webDepth / 2.0}),
               kBrass);
     addTube(scene, {toPin * -(s.counterweightRadius * 0.62) + Vec3{0, 0, webFrom + webDepth}, kShaftAxis, toPin, 0.012,

@@ -4,7 +4,7 @@
 #include "camera.hpp"
 #include "engine.hpp"
 #include "image.hpp"
-#include "render.hpp"
+#include "stereo_pair.hpp"
 #include "shading.hpp"
 #include "studio.hpp"
 

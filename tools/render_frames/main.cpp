@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "options.hpp"
-#include "renderer.hpp"
+#include "write_frames.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
         std::cerr << "render_frames: " << error << "\n" << render::kUsage;
         return 2;
     }
-    return render::runRenderer(*options, std::cerr);
+    return render::writeFrames(*options, std::cerr);
 }

@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "jpeg_writer.hpp"
+#include "stereo_pair.hpp"
 
 namespace render {
 
 struct Options {
-    int width = 512;
-    int height = 384;
-    int samples = 6;                 // per axis
-    int threads = 2;
+    // The render settings' defaults: the committed frames' size and quality.
+    int width = RenderSettings{}.width;
+    int height = RenderSettings{}.height;
+    int samples = RenderSettings{}.samples;  // per axis
+    int threads = RenderSettings{}.threads;
     std::vector<int> frames;         // empty: all twelve
     std::string outputDirectory = "frames";  // frameNN.jpg files go here ...
     std::string outputFile;          // ... unless one frame is asked for and named here

@@ -27,10 +27,10 @@ struct Tracer {
     double openness(Vec3 point, Vec3 normal) const;
 };
 
-// A frame around a unit normal, for laying patterns out on its hemisphere.
-Frame aroundNormal(Vec3 normal) {
+// A basis around a unit normal, for laying patterns out on its hemisphere.
+Basis aroundNormal(Vec3 normal) {
     const Vec3 hint = std::abs(normal.x) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
-    return Frame::fromAxis(normal, hint);
+    return Basis::fromAxis(normal, hint);
 }
 
 // 1 when the light reaches the point, 0 when it is blocked. Camera hits aim each sample at a
@@ -41,10 +41,10 @@ double Tracer::lightVisible(Vec3 point, const Light& light, int bounce) const {
     }
     Vec3 direction = light.direction;
     if (bounce == 0) {
-        const Frame frame = aroundNormal(light.direction);
+        const Basis basis = aroundNormal(light.direction);
         const Vec3 offset = discPoint(slot.index, slot.count);
         const double spread = std::tan(settings.lightRadiusDegrees * std::numbers::pi / 180.0);
-        direction = normalize(direction + (frame.u * offset.x + frame.v * offset.y) * spread);
+        direction = normalize(direction + (basis.u * offset.x + basis.v * offset.y) * spread);
     }
     return scene.blocked({point, direction}, 0.0, kFar) ? 0.0 : 1.0;
 }
@@ -55,13 +55,13 @@ double Tracer::openness(Vec3 point, Vec3 normal) const {
     if (rays <= 0) {
         return 1.0;
     }
-    const Frame frame = aroundNormal(normal);
+    const Basis basis = aroundNormal(normal);
     const int total = slot.count * rays;
     int blocked = 0;
     for (int ray = 0; ray < rays; ++ray) {
         // Interleave so that the rays of one sample spread over the whole hemisphere.
         const Vec3 local = cosineHemisphere(ray * slot.count + slot.index, total);
-        if (scene.blocked({point, frame.toWorld(local)}, 0.0, settings.occlusionReach)) {
+        if (scene.blocked({point, basis.toWorld(local)}, 0.0, settings.occlusionReach)) {
             ++blocked;
         }
     }

@@ -1,4 +1,4 @@
-// Ray intersection for the engine's solids. Each works in the shape's own frame, where the
+// Ray intersection for the engine's solids. Each works in the shape's own basis, where the
 // surfaces are axis-aligned, and turns the normal back into world space at the end.
 #include "shapes.hpp"
 
@@ -64,8 +64,8 @@ bool Sphere::intersect(const Ray& ray, double tMin, double tMax, Hit& hit) const
 
 bool Box::intersect(const Ray& ray, double tMin, double tMax, Hit& hit) const {
     // Slab method: the ray is inside the box where it is inside all three slabs at once.
-    const Vec3 origin = frame_.toLocal(ray.origin - center_);
-    const Vec3 direction = frame_.toLocal(ray.direction);
+    const Vec3 origin = basis_.toLocal(ray.origin - center_);
+    const Vec3 direction = basis_.toLocal(ray.direction);
     const double o[3] = {origin.x, origin.y, origin.z};
     const double d[3] = {direction.x, direction.y, direction.z};
     const double h[3] = {half_.x, half_.y, half_.z};
@@ -111,17 +111,17 @@ bool Box::intersect(const Ray& ray, double tMin, double tMax, Hit& hit) const {
     double n[3] = {0.0, 0.0, 0.0};
     n[axis] = p[axis] > 0.0 ? 1.0 : -1.0;
     hit.t = t;
-    hit.normal = frame_.toWorld({n[0], n[1], n[2]});
+    hit.normal = basis_.toWorld({n[0], n[1], n[2]});
     return true;
 }
 
-Tube::Tube(const TubeSpec& tube) : spec_(tube), frame_(Frame::fromAxis(tube.axis, tube.uHint)) {
+Tube::Tube(const TubeSpec& tube) : spec_(tube), basis_(Basis::fromAxis(tube.axis, tube.uHint)) {
     cutEnd_ = spec_.cutStart + spec_.cutWidth;
 }
 
 Bounds Tube::bounds() const {
     const double halfLength = spec_.length / 2.0;
-    return {spec_.base + frame_.w * halfLength,
+    return {spec_.base + basis_.w * halfLength,
             std::sqrt(halfLength * halfLength + spec_.outerRadius * spec_.outerRadius)};
 }
 
@@ -136,8 +136,8 @@ bool Tube::insideCut(double x, double y) const {
 }
 
 bool Tube::intersect(const Ray& ray, double tMin, double tMax, Hit& hit) const {
-    const Vec3 o = frame_.toLocal(ray.origin - spec_.base);
-    const Vec3 d = frame_.toLocal(ray.direction);
+    const Vec3 o = basis_.toLocal(ray.origin - spec_.base);
+    const Vec3 d = basis_.toLocal(ray.direction);
     const double len = spec_.length;
     const double outer = spec_.outerRadius;
     const double inner = spec_.innerRadius;
@@ -203,7 +203,7 @@ bool Tube::intersect(const Ray& ray, double tMin, double tMax, Hit& hit) const {
         return false;
     }
     hit.t = nearest.best;
-    hit.normal = frame_.toWorld(nearest.normal);
+    hit.normal = basis_.toWorld(nearest.normal);
     return true;
 }
 

@@ -35,21 +35,21 @@ private:
     double radius_;
 };
 
-// A box in its own frame: halfSize along the frame's u, v and w around center.
+// A box in its own basis: halfSize along the basis's u, v and w around center.
 class Box final : public Shape {
 public:
-    Box(Vec3 center, Frame frame, Vec3 halfSize) : center_(center), frame_(frame), half_(halfSize) {}
+    Box(Vec3 center, Basis basis, Vec3 halfSize) : center_(center), basis_(basis), half_(halfSize) {}
     bool intersect(const Ray& ray, double tMin, double tMax, Hit& hit) const override;
     Bounds bounds() const override { return {center_, length(half_)}; }
 
 private:
     Vec3 center_;
-    Frame frame_;
+    Basis basis_;
     Vec3 half_;
 };
 
 // A cylinder along an axis from base to base + axis * length. innerRadius 0 makes it solid; a
-// positive one makes it a tube. Angles are measured around the axis from the frame's u toward v;
+// positive one makes it a tube. Angles are measured around the axis from the basis's u toward v;
 // the wedge from cutStart over cutWidth radians is removed (cutWidth 0: nothing removed), and
 // the two cut faces are closed so the walls read as solid metal.
 struct TubeSpec {
@@ -73,7 +73,7 @@ private:
     bool insideCut(double x, double y) const;
 
     TubeSpec spec_;
-    Frame frame_;
+    Basis basis_;
     double cutEnd_ = 0.0;
 };
 

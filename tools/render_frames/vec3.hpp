@@ -1,4 +1,4 @@
-// Three-component vectors and orthonormal frames: the arithmetic every other part of the renderer uses.
+// Three-component vectors and orthonormal bases: the arithmetic every other part of the renderer uses.
 #pragma once
 
 #include <cmath>
@@ -32,20 +32,20 @@ constexpr Vec3 lerp(Vec3 a, Vec3 b, double t) { return a * (1.0 - t) + b * t; }
 // Mirror of d about the plane with unit normal n.
 constexpr Vec3 reflect(Vec3 d, Vec3 n) { return d - n * (2.0 * dot(d, n)); }
 
-// A right-handed orthonormal frame: u, v and w are unit length and u x v = w.
-struct Frame {
+// A right-handed orthonormal basis: u, v and w are unit length and u x v = w.
+struct Basis {
     Vec3 u{1, 0, 0};
     Vec3 v{0, 1, 0};
     Vec3 w{0, 0, 1};
 
-    // A frame whose w is the given axis, and whose u lies as close to the hint as the axis allows.
+    // A basis whose w is the given axis, and whose u lies as close to the hint as the axis allows.
     // Assumes the axis is not parallel to the hint.
-    static Frame fromAxis(Vec3 axis, Vec3 uHint) {
-        Frame f;
-        f.w = normalize(axis);
-        f.u = normalize(uHint - f.w * dot(uHint, f.w));
-        f.v = cross(f.w, f.u);
-        return f;
+    static Basis fromAxis(Vec3 axis, Vec3 uHint) {
+        Basis b;
+        b.w = normalize(axis);
+        b.u = normalize(uHint - b.w * dot(uHint, b.w));
+        b.v = cross(b.w, b.u);
+        return b;
     }
 
     Vec3 toLocal(Vec3 a) const { return {dot(a, u), dot(a, v), dot(a, w)}; }

@@ -14,7 +14,7 @@
 #include "frame.hpp"
 #include "jpeg_writer.hpp"
 #include "options.hpp"
-#include "renderer.hpp"
+#include "write_frames.hpp"
 
 namespace {
 
@@ -43,7 +43,7 @@ int distanceFromBackground(const std::uint8_t* p) {
 TEST(SmallRender, ShowsTheEngineInBothHalvesOnTheBackground) {
     const std::string path = outputPath("small");
     std::ostringstream log;
-    ASSERT_EQ(render::runRenderer(smallRender(2, path), log), 0) << log.str();
+    ASSERT_EQ(render::writeFrames(smallRender(2, path), log), 0) << log.str();
 
     const radial::test_jpeg::RgbImage image = radial::test_jpeg::DecodeJpeg(radial::test_jpeg::ReadFile(path));
     ASSERT_EQ(image.width, 128);
@@ -68,7 +68,7 @@ TEST(SmallRender, GivesTheSameBytesWhateverTheThreadCount) {
         render::Options options = smallRender(7, path);
         options.threads = threads;
         std::ostringstream log;
-        ASSERT_EQ(render::runRenderer(options, log), 0) << log.str();
+        ASSERT_EQ(render::writeFrames(options, log), 0) << log.str();
         files.push_back(radial::test_jpeg::ReadFile(path));
         std::filesystem::remove(path);
     }
@@ -82,7 +82,7 @@ TEST(SmallRender, FailsNamingTheFrameWhenNoSettingReachesTheByteRange) {
     render::Options options = smallRender(4, path);
     options.range = {27460, 27873};
     std::ostringstream log;
-    EXPECT_EQ(render::runRenderer(options, log), 1);
+    EXPECT_EQ(render::writeFrames(options, log), 1);
     EXPECT_NE(log.str().find("frame 4:"), std::string::npos) << log.str();
     EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -1,5 +1,5 @@
 // Rendering, sizing and writing the frames one after another.
-#include "renderer.hpp"
+#include "write_frames.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -31,7 +31,7 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 
 }  // namespace
 
-int runRenderer(const Options& options, std::ostream& log) {
+int writeFrames(const Options& options, std::ostream& log) {
     FrameSettings settings;
     settings.render.width = options.width;
     settings.render.height = options.height;

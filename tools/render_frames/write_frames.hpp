@@ -10,6 +10,6 @@ namespace render {
 
 // Returns 0 when every frame was written; otherwise reports the first frame that failed (by
 // number, with the reason) on log and returns 1. Progress also goes to log.
-int runRenderer(const Options& options, std::ostream& log);
+int writeFrames(const Options& options, std::ostream& log);
 
 }  // namespace render

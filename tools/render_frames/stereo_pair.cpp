@@ -1,5 +1,5 @@
 // Supersampled rendering of both eyes, split across threads by rows.
-#include "render.hpp"
+#include "stereo_pair.hpp"
 
 #include <cassert>
 #include <cmath>

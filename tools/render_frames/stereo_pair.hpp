@@ -13,7 +13,7 @@ namespace render {
 struct RenderSettings {
     int width = 512;   // whole picture; each eye gets half. Must be even.
     int height = 384;
-    int samples = 4;   // per axis: samples * samples rays a pixel on a regular grid
+    int samples = 6;   // per axis: samples * samples rays a pixel on a regular grid
     int threads = 2;   // rows are dealt out in a fixed pattern, so the result never depends on it
 };
 
