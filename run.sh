@@ -13,4 +13,5 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/radial
 fi
 echo "run: no display; running radial under Xvfb and recording build/preview.gif" >&2
+cmake --build build -j"$(nproc)" --target radial_x_session
 exec ./scripts/preview.sh build/radial build/preview.gif

@@ -16,34 +16,16 @@ rounds="${BENCH_ROUNDS:-10}"
 echo "bench: building $build (Release)" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRADIAL_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target radial tick_bench show_bench fps_bench pace_bench \
-  startup_bench >/dev/null
+  startup_bench radial_x_session >/dev/null
 
 work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 # ---- A private X server for the benchmarks that show a window -------------------------------
-# startup_bench starts its own; the others share this one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "bench: Xvfb did not start" >&2; exit 1; }
-x_display=":$(tr -d '[:space:]' <"$work/display")"
-# What a desktop without a session bus has; the program's own window settings stay as they are.
+# startup_bench starts its own through the harness; the others run on one each, started by the
+# harness's command (radial_x_session run), with the environment the end-to-end tests use.
 on_x() {
-  env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY="$x_display" RADIAL_NO_MESSAGE_BOX=1 "$@"
+  "$build/radial_x_session" run --screen 1280x1024 -- "$@"
 }
 
 # ---- Runs ---------------------------------------------------------------------------------
