@@ -1,8 +1,9 @@
-// The scripted fake of the forms run time, for the player's tests: twelve fake
-// frame pictures, a record of every picture shown, every pump and every holder taken, and a
-// script of input events that DoEvents replays through the attached event procedures, as the
+// The scripted fake of the forms run time, for the player's tests and the model check: twelve
+// fake frame pictures, a record of every picture shown, every pump and every holder taken, and
+// a script of input events that DoEvents replays through the attached event procedures, as the
 // real platform does. Also a counting fake of the pause clock, and a runner that drives
-// Form_Activate until the program ends or the script stops it.
+// Form_Activate until the program ends or the script stops it. Its quiet sibling for the
+// allocation test and the benchmarks, which keeps no growing record, is quiet_forms.hpp.
 #pragma once
 
 #include <chrono>
