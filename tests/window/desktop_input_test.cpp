@@ -123,7 +123,9 @@ Rgb ExpectedPixel(int frame, int x, int y) {
   }
   const int frame_x = x - kInnerLeft;
   const int frame_y = y - kInnerTop;
-  if (frame_x < kFrameWidth && frame_y < kFrameHeight) return PatternColour(frame, frame_x, frame_y);
+  if (frame_x < kFrameWidth && frame_y < kFrameHeight) {
+    return PatternColour(frame, frame_x, frame_y);
+  }
   return kButtonFace;
 }
 

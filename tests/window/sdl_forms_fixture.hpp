@@ -165,7 +165,9 @@ inline SDL_Event Button(Uint32 type, Uint8 button, Uint8 clicks, int x = 100, in
   event.button.y = y;
   return event;
 }
-inline SDL_Event LeftDown(Uint8 clicks) { return Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, clicks); }
+inline SDL_Event LeftDown(Uint8 clicks) {
+  return Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, clicks);
+}
 inline SDL_Event LeftUp(Uint8 clicks) { return Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, clicks); }
 
 }  // namespace radial

@@ -44,7 +44,8 @@ struct Area {
   bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 Area PictureArea(int width, int height) {
-  return {kInnerLeft, kInnerTop, std::min({kInnerLeft + kFrameWidth, kInnerLeft + kInnerWidth, width}),
+  return {kInnerLeft, kInnerTop,
+          std::min({kInnerLeft + kFrameWidth, kInnerLeft + kInnerWidth, width}),
           std::min({kInnerTop + kFrameHeight, kInnerTop + kInnerHeight, height})};
 }
 
@@ -200,7 +201,8 @@ WholeWindowMatch LookAtWholeWindow(XConnection& x, const FrameSet& frames, XWind
                AbsoluteDifference(seen.b, wanted.b);
       }
     }
-    const double difference = picture_channels > 0 ? static_cast<double>(sum) / picture_channels : 0;
+    const double difference =
+        picture_channels > 0 ? static_cast<double>(sum) / static_cast<double>(picture_channels) : 0;
     if (difference < best) {
       best = difference;
       match.frame = difference <= FrameSet::kMatchThreshold ? frame : -1;
@@ -210,9 +212,8 @@ WholeWindowMatch LookAtWholeWindow(XConnection& x, const FrameSet& frames, XWind
   match.stray_pixels = 0;
   for (int row = 0; row < capture->height; ++row) {
     for (int column = 0; column < capture->width; ++column) {
-      if (!picture.Holds(column, row) && capture->At(column, row) != best_expected.At(column, row)) {
-        ++match.stray_pixels;
-      }
+      const bool stray = capture->At(column, row) != best_expected.At(column, row);
+      if (stray && !picture.Holds(column, row)) ++match.stray_pixels;
     }
   }
   return match;
