@@ -195,6 +195,9 @@ class SizedFromOutside : public ProgramTest {
 TEST_F(SizedFromOutside, ShowsTheViewAtItsPlaceAndTheFormsBackgroundAroundItAndKeepsPlaying) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(screen_->WaitForAnyFrame());
+  // The pointer out of the way first: the window moves to the corner where it was parked.
+  input_.Run({"mousemove", "--sync", std::to_string(server_.size().width - 1),
+              std::to_string(server_.size().height - 1)});
   input_.Run({"windowmove", "--sync", std::to_string(window()), "0", "0"});
 
   struct Size {
