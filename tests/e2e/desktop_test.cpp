@@ -19,6 +19,14 @@ class Desktop : public ProgramTest {
  protected:
   Desktop() : window_manager_(server_, x_), wmctrl_(server_) {}
 
+  // Starts the program and waits for the window manager to give its window the focus, as
+  // it gives every new window: a key sent before then would go elsewhere.
+  void StartFocused() {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow(x_) == window(); }))
+        << "the program's window did not take the focus";
+  }
+
   // Starts xlogo in the screen's top-left corner, clear of the program's centred window;
   // fails the test when its window does not show.
   void StartOtherClient() {
@@ -53,7 +61,7 @@ class Desktop : public ProgramTest {
 // ---- Clicks on the window while another one has the focus ---------------------------------
 
 TEST_F(Desktop, DoubleClickWhileAnotherWindowHasTheFocusEndsTheProgram) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartFocused());
   ASSERT_TRUE(screen_->WaitForAnyFrame());
   ASSERT_NO_FATAL_FAILURE(StartOtherClient());
   ASSERT_NO_FATAL_FAILURE(FocusOtherClient());
@@ -65,7 +73,7 @@ TEST_F(Desktop, DoubleClickWhileAnotherWindowHasTheFocusEndsTheProgram) {
 // The click that gives the window the focus switches the manual mode on: the next move down
 // steps the stopped animation one frame forward.
 TEST_F(Desktop, ClickWhileAnotherWindowHasTheFocusSwitchesTheManualMode) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartFocused());
   const std::optional<int> stopped = StopAnimation();
   ASSERT_TRUE(stopped.has_value());
   ASSERT_NO_FATAL_FAILURE(StartOtherClient());
@@ -81,7 +89,7 @@ TEST_F(Desktop, ClickWhileAnotherWindowHasTheFocusSwitchesTheManualMode) {
 // In manual mode every move over the view steps the engine; leaving the window is no move
 // over the view, through whichever edge.
 TEST_F(Desktop, InManualModeLeavingThroughAnyEdgeLeavesTheFrameAsItWas) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartFocused());
   input_.MoveTo(window(), kColumn, 100);
   input_.Click();
   input_.MoveTo(window(), kColumn, 150);  // the first manual move: a step forward, stopped
@@ -122,7 +130,7 @@ TEST_F(Desktop, InManualModeLeavingThroughAnyEdgeLeavesTheFrameAsItWas) {
 // ---- Covered, minimised, restored -------------------------------------------------------
 
 TEST_F(Desktop, StoppedFrameShowsAgainAfterBeingCoveredAndAfterMinimiseAndRestore) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartFocused());
   const std::optional<int> stopped = StopAnimation();
   ASSERT_TRUE(stopped.has_value());
   ASSERT_NO_FATAL_FAILURE(StartOtherClient());
@@ -136,7 +144,7 @@ TEST_F(Desktop, StoppedFrameShowsAgainAfterBeingCoveredAndAfterMinimiseAndRestor
   EXPECT_TRUE(WaitUntil([&] {
     const FrameMatch match = screen_->Look();
     return match.frame == *stopped && match.edge_intact;
-  })) << "after the other window moved away";
+  })) << "after the other window moved away: frame " << screen_->Look().frame << ", not " << *stopped;
 
   // Minimised (no longer viewable) and restored.
   input_.Run({"windowminimize", "--sync", std::to_string(window())});
@@ -146,14 +154,14 @@ TEST_F(Desktop, StoppedFrameShowsAgainAfterBeingCoveredAndAfterMinimiseAndRestor
   EXPECT_TRUE(WaitUntil([&] {
     const FrameMatch match = screen_->Look();
     return match.frame == *stopped && match.edge_intact;
-  })) << "after minimise and restore";
+  })) << "after minimise and restore: frame " << screen_->Look().frame << ", not " << *stopped;
   EXPECT_EQ(screen_->WaitForStill(kStillSpan), *stopped);
 }
 
 // ---- What the window manager sees and does ------------------------------------------------
 
 TEST_F(Desktop, ClientAreaKeepsItsSizeAndTheWindowManagerListsTheCaptionExactly) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartFocused());
   ASSERT_TRUE(screen_->WaitForAnyFrame());
   const ClientArea area = ProgramArea();
   EXPECT_EQ(area.width, kClientWidth);
@@ -164,7 +172,7 @@ TEST_F(Desktop, ClientAreaKeepsItsSizeAndTheWindowManagerListsTheCaptionExactly)
 }
 
 TEST_F(Desktop, ClosingThroughTheWindowManagerEndsTheProgram) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(StartFocused());
   ASSERT_TRUE(screen_->WaitForAnyFrame());
   wmctrl_.Close(kCaption);
   EXPECT_EQ(Exit(), kExitedCleanly);
