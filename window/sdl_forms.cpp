@@ -48,10 +48,14 @@ std::int16_t ShiftState(SDL_Keymod modifiers) {
   return state;
 }
 
-// The part of the frame view inside the client area: clicks count there.
-bool OverView(int client_x, int client_y) {
-  return client_x >= 0 && client_x < kViewWidth && client_x < kClientWidth && client_y >= 0 &&
-         client_y < kViewHeight && client_y < kClientHeight;
+// The part of the frame view inside the client area, at the size the window has now (a
+// window manager may have made it larger, showing the view's lower half): clicks count there.
+bool OverView(SDL_Window& window, int client_x, int client_y) {
+  int client_width = 0;
+  int client_height = 0;
+  SDL_GetWindowSize(&window, &client_width, &client_height);
+  return client_x >= 0 && client_x < kViewWidth && client_x < client_width && client_y >= 0 &&
+         client_y < kViewHeight && client_y < client_height;
 }
 
 // When the pointer leaves the window, SDL reports a move to the crossing point clamped to
@@ -240,7 +244,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        Act(click_pairing_.Release(OverView(event.button.x, event.button.y)));
+        Act(click_pairing_.Release(OverView(*window_, event.button.x, event.button.y)));
       }
       break;
     default:

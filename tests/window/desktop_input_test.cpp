@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,32 @@ TEST_P(OtherClientSizeTest, IsPaintedWholeAndBackAtTheDesignedSizeAsBefore) {
   SDL_SetWindowSize(forms_.window(), kClientWidth, kClientHeight);
   Show(3);
   EXPECT_EQ(WholeSurface(), designed);
+}
+
+// A click counts where the view shows: in a taller client area also on its lower half, never
+// on Form1's surface beside or below it.
+TEST_P(OtherClientSizeTest, ClickCountsWhereverTheViewShows) {
+  SDL_SetWindowSize(forms_.window(), GetParam().width, GetParam().height);
+  forms_.DoEvents();
+  struct Place {
+    int x;
+    int y;
+  };
+  constexpr Place kPlaces[] = {{100, 100}, {100, 500}, {600, 100}, {300, 700}, {100, 800}};
+  for (const Place& place : kPlaces) {
+    events_.calls.clear();
+    for (SDL_Event event : {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, place.x, place.y),
+                            Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, place.x, place.y)}) {
+      event.window.windowID = WindowId();
+      Push(event);
+    }
+    forms_.DoEvents();
+    const bool over_view = place.x < std::min(kViewWidth, GetParam().width) &&
+                           place.y < std::min(kViewHeight, GetParam().height);
+    EXPECT_EQ(events_.calls, over_view ? std::vector<std::string>{"Click"}
+                                       : std::vector<std::string>{})
+        << "released at " << place.x << ", " << place.y;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OtherClientSizeTest,
