@@ -17,8 +17,8 @@ enum class ClickAction { kNone, kClick, kDblClick };
 // So a double-click arrives as Click then DblClick, and a third quick press starts afresh.
 class ClickPairing {
  public:
-  // A press. `clicks` is the system's count of quick presses in one place (SDL counts with
-  // the system's double-click time and distance): 1, 2, 3, ...
+  // A press. `clicks` is SDL's count of quick presses in one place (within its double-click
+  // time and distance, on X its own 500 ms and 32 pixels): 1, 2, 3, ...
   ClickAction Press(int clicks);
   // A release; `over_view` says whether the pointer is still over the frame view.
   ClickAction Release(bool over_view);

@@ -48,10 +48,26 @@ std::int16_t ShiftState(SDL_Keymod modifiers) {
   return state;
 }
 
-// The part of the frame view inside the client area: clicks count there.
-bool OverView(int client_x, int client_y) {
-  return client_x >= 0 && client_x < kViewWidth && client_x < kClientWidth && client_y >= 0 &&
-         client_y < kViewHeight && client_y < kClientHeight;
+// The part of the frame view inside the client area, at the size the window has now (a
+// window manager may have made it larger, showing the view's lower half): clicks count there.
+bool OverView(SDL_Window& window, int client_x, int client_y) {
+  int client_width = 0;
+  int client_height = 0;
+  SDL_GetWindowSize(&window, &client_width, &client_height);
+  return client_x >= 0 && client_x < kViewWidth && client_x < client_width && client_y >= 0 &&
+         client_y < kViewHeight && client_y < client_height;
+}
+
+// When the pointer leaves the window, SDL reports a move to the crossing point clamped to
+// the window's edge, and the window's LEAVE comes next in the queue: the pointer was never
+// at that point over the view, so the move is none of the view's. A real move to the edge
+// pixel has no LEAVE behind it. With a button held SDL captures the pointer: its moves
+// follow it out of the window, unclamped and with no LEAVE, and all of them count.
+bool MoveOfThePointerLeaving(const SDL_MouseMotionEvent& motion) {
+  if (motion.state != 0) return false;
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE;
 }
 
 Uint32 Pixel(const SDL_Surface& surface, Rgb colour) {
@@ -94,6 +110,11 @@ SdlVideo::SdlVideo() {
   // The window surface must be SDL's plain framebuffer: left to itself SDL backs it with a
   // GL renderer, which costs more to start than everything else together.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A click on the window while another window has the focus is a click like any other.
+  // SDL's X11 layer would drop a left press that comes within 10 ms of the window taking
+  // the focus, and as it stamps both when the pump reads them, the press that gave the
+  // focus would always be lost: a double-click on an inactive window would be one Click.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SkipUnneededDesktopServices();
 
   const DisplayEnvironment environment{std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
@@ -212,6 +233,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       if (const auto code = ControlKeyCode(event.key.keysym.sym)) events_->Picture1_KeyPress(*code);
       break;
     case SDL_MOUSEMOTION: {
+      if (MoveOfThePointerLeaving(event.motion)) break;
       const ViewPoint point = ToViewUnits(event.motion.x, event.motion.y);
       events_->Picture1_MouseMove(ButtonState(event.motion.state), ShiftState(SDL_GetModState()),
                                   point.X, point.Y);
@@ -222,7 +244,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        Act(click_pairing_.Release(OverView(event.button.x, event.button.y)));
+        Act(click_pairing_.Release(OverView(*window_, event.button.x, event.button.y)));
       }
       break;
     default:
@@ -261,9 +283,15 @@ void SdlForms::Repaint() {
 }
 
 // Form1's surface, then the view's sunken edge over it: each of the two lines is drawn top
-// and left first, then bottom and right over the corners, as the classic edge is.
+// and left first, then bottom and right over the corners, as the classic edge is. A window
+// manager may size the client area itself (a tiling one gives a window its tile whatever
+// its size hints say): where Form1's surface, made at the designed size, does not reach,
+// the form shows its background colour, as Cls leaves the surface.
 void SdlForms::DrawView(SDL_Surface& target) {
   SDL_SetClipRect(&target, nullptr);
+  if (SDL_FillRect(&target, nullptr, Pixel(target, kButtonFace)) != 0) {
+    RaiseRunTimeError(SdlFailure("SDL_FillRect"));
+  }
   if (SDL_BlitSurface(form_surface_.get(), nullptr, &target, nullptr) != 0) {
     RaiseRunTimeError(SdlFailure("SDL_BlitSurface"));
   }

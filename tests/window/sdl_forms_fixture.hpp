@@ -1,0 +1,173 @@
+// What the tests of the SDL forms run time share: test frames in which every pixel differs,
+// a recording of the event procedures, the window built and attached (the fixture), and
+// SDL events made by hand.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "window/geometry.hpp"
+#include "window/sdl_forms.hpp"
+
+namespace radial {
+
+// Colours print as (r, g, b) in failures; found by argument-dependent lookup.
+inline void PrintTo(const Rgb& colour, std::ostream* out) {
+  *out << "(" << int{colour.r} << ", " << int{colour.g} << ", " << int{colour.b} << ")";
+}
+
+// ---- Test pictures ----------------------------------------------------------------------
+
+// Every pixel of every test frame is different: red and green carry x and y modulo 256, blue
+// the rest of x and y and the frame. Blue stays below 64, so no frame pixel has an edge colour.
+inline Rgb PatternColour(int frame, int x, int y) {
+  return {static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF),
+          static_cast<std::uint8_t>(0x10 + (x >> 8) + ((y >> 8) << 1) + 4 * frame)};
+}
+
+inline FrameHolders PatternFrames() {
+  FrameHolders holders;
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    Picture picture = Picture::Blank(kFrameWidth, kFrameHeight);
+    SDL_Surface* surface = picture.surface();
+    for (int y = 0; y < kFrameHeight; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface->pixels) +
+                                            y * surface->pitch);
+      for (int x = 0; x < kFrameWidth; ++x) {
+        const Rgb colour = PatternColour(frame, x, y);
+        row[x] = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
+      }
+    }
+    holders[static_cast<std::size_t>(frame)] = std::move(picture);
+  }
+  return holders;
+}
+
+// The colour of the window's surface at client pixel (x, y).
+inline Rgb ClientPixel(SdlForms& forms, int x, int y) {
+  const SDL_Surface& surface = *SDL_GetWindowSurface(forms.window());
+  const auto* row = reinterpret_cast<const Uint32*>(
+      static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch);
+  Rgb colour{};
+  SDL_GetRGB(row[x], surface.format, &colour.r, &colour.g, &colour.b);
+  return colour;
+}
+
+// ---- A recording of the event procedures ------------------------------------------------
+
+class RecordedEvents final : public FormEvents {
+ public:
+  void Picture1_KeyPress(std::int16_t KeyAscii) override {
+    calls.push_back("KeyPress(" + std::to_string(KeyAscii) + ")");
+  }
+  void Picture1_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override {
+    std::ostringstream call;
+    call.precision(12);
+    call << "MouseMove(" << Button << ", " << Shift << ", " << X << ", " << Y << ")";
+    calls.push_back(call.str());
+  }
+  void Picture1_Click() override { calls.push_back("Click"); }
+  void Picture1_DblClick() override { calls.push_back("DblClick"); }
+
+  std::vector<std::string> calls;
+};
+
+// ---- The fixture: the window built with the pattern frames, events attached and drained --
+
+class SdlFormsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    forms_.Attach(events_);
+    forms_.DoEvents();  // whatever SDL queued while the window was built
+    events_.calls.clear();
+  }
+  void TearDown() override { SDL_SetModState(KMOD_NONE); }
+
+  SDL_Surface& WindowSurface() { return *SDL_GetWindowSurface(forms_.window()); }
+
+  Rgb ClientPixel(int x, int y) { return radial::ClientPixel(forms_, x, y); }
+
+  void Scribble(int x, int y) {
+    SDL_Surface& surface = WindowSurface();
+    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface.pixels) +
+                                          y * surface.pitch);
+    row[x] = SDL_MapRGB(surface.format, 1, 2, 3);
+  }
+
+  std::vector<Uint32> WholeSurface() {
+    SDL_Surface& surface = WindowSurface();
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < surface.h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(
+          static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch);
+      pixels.insert(pixels.end(), row, row + surface.w);
+    }
+    return pixels;
+  }
+
+  void Show(int frame) {
+    forms_.SetPicture(&forms_.ImagePicture(frame + 1));
+    forms_.DoEvents();
+  }
+
+  void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+  int PendingEvents() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  Uint32 WindowId() { return SDL_GetWindowID(forms_.window()); }
+
+  SdlForms forms_{PatternFrames()};
+  RecordedEvents events_;
+};
+
+// ---- Events made by hand ----------------------------------------------------------------
+
+inline SDL_Event Text(const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+  return event;
+}
+
+inline SDL_Event KeyDown(SDL_Keycode key, Uint8 repeat = 0) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.repeat = repeat;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  return event;
+}
+
+inline SDL_Event Motion(int x, int y, Uint32 buttons = 0) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  event.motion.state = buttons;
+  return event;
+}
+
+inline SDL_Event Button(Uint32 type, Uint8 button, Uint8 clicks, int x = 100, int y = 100) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = button;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = clicks;
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+inline SDL_Event LeftDown(Uint8 clicks) {
+  return Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, clicks);
+}
+inline SDL_Event LeftUp(Uint8 clicks) { return Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, clicks); }
+
+}  // namespace radial
