@@ -14,6 +14,9 @@
 #include "window/display.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
+#include "window/scale.hpp"
+#include "window/scaled_copy.hpp"
+#include "window/x_resources.hpp"
 
 namespace radial {
 namespace {
@@ -48,10 +51,18 @@ std::int16_t ShiftState(SDL_Keymod modifiers) {
   return state;
 }
 
-// The part of the frame view inside the client area: clicks count there.
-bool OverView(int client_x, int client_y) {
-  return client_x >= 0 && client_x < kViewWidth && client_x < kClientWidth && client_y >= 0 &&
-         client_y < kViewHeight && client_y < kClientHeight;
+// The part of the frame view inside the client area: clicks count there. Decided on the view
+// pixel the pointer is in, so a window at any scale counts the same picture pixels.
+bool OverView(int client_x, int client_y, int scale) {
+  const int view_x = ToViewPixel(client_x, scale);
+  const int view_y = ToViewPixel(client_y, scale);
+  return view_x >= 0 && view_x < kViewWidth && view_x < kClientWidth && view_y >= 0 &&
+         view_y < kViewHeight && view_y < kClientHeight;
+}
+
+// A rectangle in view pixels as the client pixels it covers at `scale`.
+SDL_Rect Scaled(const SDL_Rect& view_rect, int scale) {
+  return {view_rect.x * scale, view_rect.y * scale, view_rect.w * scale, view_rect.h * scale};
 }
 
 Uint32 Pixel(const SDL_Surface& surface, Rgb colour) {
@@ -59,8 +70,8 @@ Uint32 Pixel(const SDL_Surface& surface, Rgb colour) {
 }
 
 // The part of the view's inner area that lies in the client area: what a picture can cover.
-SDL_Rect VisibleInnerArea(const SDL_Surface& target) {
-  const SDL_Rect inner{kInnerLeft, kInnerTop, kInnerWidth, kInnerHeight};
+SDL_Rect VisibleInnerArea(const SDL_Surface& target, int scale) {
+  const SDL_Rect inner = Scaled({kInnerLeft, kInnerTop, kInnerWidth, kInnerHeight}, scale);
   const SDL_Rect client{0, 0, target.w, target.h};
   SDL_Rect visible{0, 0, 0, 0};
   SDL_IntersectRect(&inner, &client, &visible);
@@ -84,6 +95,22 @@ void SkipUnneededDesktopServices() {
   constexpr int kKeepUsersValue = 0;
   setenv("XCOMPOSEFILE", "/dev/null", kKeepUsersValue);
   setenv("DBUS_SESSION_BUS_ADDRESS", "radial-no-session-bus:", kKeepUsersValue);
+}
+
+// The scale the user and the desktop ask for, fitted to the display the window is on.
+int ChosenScale(SDL_Window& window) {
+  const std::optional<std::string> xft_dpi = XftDpi(window);
+  ScaleSources sources;
+  sources.radial_scale = std::getenv("RADIAL_SCALE");
+  sources.gdk_scale = std::getenv("GDK_SCALE");
+  sources.xft_dpi = xft_dpi ? xft_dpi->c_str() : nullptr;
+  SDL_Rect usable{0, 0, 0, 0};
+  const int display = SDL_GetWindowDisplayIndex(&window);
+  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    sources.usable_width = usable.w;
+    sources.usable_height = usable.h;
+  }
+  return ChooseScale(sources);
 }
 
 }  // namespace
@@ -119,10 +146,19 @@ void WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(win
 
 // ---- Building Form1 ---------------------------------------------------------------------
 
-SdlForms::SdlForms(FrameHolders images) : images_(std::move(images)) {
+SdlForms::SdlForms(FrameHolders images, std::optional<int> scale) : images_(std::move(images)) {
+  assert((!scale || *scale >= 1) && "a scale is a whole number of at least 1");
+  // Made hidden and shown once it has its size: the desktop's density is read on SDL's own X
+  // connection, which comes with the first window.
   window_.reset(SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kClientWidth, kClientHeight, SDL_WINDOW_SHOWN));
+                                 kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
   if (!window_) throw StartupError("the window cannot be made", SDL_GetError());
+  scale_ = scale ? *scale : ChosenScale(*window_);
+  if (scale_ != 1) {
+    SDL_SetWindowSize(window_.get(), kClientWidth * scale_, kClientHeight * scale_);
+    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  SDL_ShowWindow(window_.get());
 
   SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
   if (window_surface == nullptr) {
@@ -131,7 +167,8 @@ SdlForms::SdlForms(FrameHolders images) : images_(std::move(images)) {
   // Once, so that every later showing is one plain copy.
   for (Picture& picture : images_) picture.ConvertTo(*window_surface->format);
 
-  form_surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth, kClientHeight, 32,
+  form_surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale_,
+                                                     kClientHeight * scale_, 32,
                                                      window_surface->format->format));
   if (!form_surface_ ||
       SDL_FillRect(form_surface_.get(), nullptr, Pixel(*form_surface_, kButtonFace)) != 0) {
@@ -212,7 +249,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       if (const auto code = ControlKeyCode(event.key.keysym.sym)) events_->Picture1_KeyPress(*code);
       break;
     case SDL_MOUSEMOTION: {
-      const ViewPoint point = ToViewUnits(event.motion.x, event.motion.y);
+      const ViewPoint point = ToViewUnits(event.motion.x, event.motion.y, scale_);
       events_->Picture1_MouseMove(ButtonState(event.motion.state), ShiftState(SDL_GetModState()),
                                   point.X, point.Y);
       break;
@@ -222,7 +259,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        Act(click_pairing_.Release(OverView(event.button.x, event.button.y)));
+        Act(click_pairing_.Release(OverView(event.button.x, event.button.y, scale_)));
       }
       break;
     default:
@@ -241,7 +278,7 @@ void SdlForms::Repaint() {
   SDL_Surface* target = SDL_GetWindowSurface(window_.get());
   if (target == nullptr) RaiseRunTimeError(SdlFailure("SDL_GetWindowSurface"));
 
-  const SDL_Rect visible_inner = VisibleInnerArea(*target);
+  const SDL_Rect visible_inner = VisibleInnerArea(*target, scale_);
   const bool whole_window = window_damaged_;
   if (whole_window) DrawView(*target);
   DrawPicture(*target, visible_inner);
@@ -261,7 +298,8 @@ void SdlForms::Repaint() {
 }
 
 // Form1's surface, then the view's sunken edge over it: each of the two lines is drawn top
-// and left first, then bottom and right over the corners, as the classic edge is.
+// and left first, then bottom and right over the corners, as the classic edge is. Each line
+// is one view pixel wide, scale client pixels.
 void SdlForms::DrawView(SDL_Surface& target) {
   SDL_SetClipRect(&target, nullptr);
   if (SDL_BlitSurface(form_surface_.get(), nullptr, &target, nullptr) != 0) {
@@ -279,10 +317,10 @@ void SdlForms::DrawView(SDL_Surface& target) {
     const int top = line.inset;
     const int right = kViewWidth - 1 - line.inset;
     const int bottom = kViewHeight - 1 - line.inset;
-    const SDL_Rect top_side{left, top, right - left, 1};
-    const SDL_Rect left_side{left, top, 1, bottom - top};
-    const SDL_Rect bottom_side{left, bottom, right - left + 1, 1};
-    const SDL_Rect right_side{right, top, 1, bottom - top + 1};
+    const SDL_Rect top_side = Scaled({left, top, right - left, 1}, scale_);
+    const SDL_Rect left_side = Scaled({left, top, 1, bottom - top}, scale_);
+    const SDL_Rect bottom_side = Scaled({left, bottom, right - left + 1, 1}, scale_);
+    const SDL_Rect right_side = Scaled({right, top, 1, bottom - top + 1}, scale_);
     const Uint32 top_left = Pixel(target, line.top_left);
     const Uint32 bottom_right = Pixel(target, line.bottom_right);
     if (SDL_FillRect(&target, &top_side, top_left) != 0 ||
@@ -295,7 +333,8 @@ void SdlForms::DrawView(SDL_Surface& target) {
 }
 
 // The inner area: the picture at its own size from the inner top-left corner, clipped to the
-// inner area, on the background wherever the picture does not reach.
+// inner area, on the background wherever the picture does not reach. At a scale above 1 each
+// picture pixel is copied as a block (scaled_copy.hpp); at 1 it is one plain blit.
 void SdlForms::DrawPicture(SDL_Surface& target, const SDL_Rect& visible_inner) {
   SDL_Surface* picture_surface = nullptr;
   if (picture_ != nullptr) {
@@ -308,13 +347,19 @@ void SdlForms::DrawPicture(SDL_Surface& target, const SDL_Rect& visible_inner) {
 
   SDL_SetClipRect(&target, &visible_inner);
   const bool covered = picture_surface != nullptr &&
-                       picture_surface->w >= visible_inner.w &&
-                       picture_surface->h >= visible_inner.h;
+                       picture_surface->w * scale_ >= visible_inner.w &&
+                       picture_surface->h * scale_ >= visible_inner.h;
   if (!covered && SDL_FillRect(&target, nullptr, Pixel(target, kButtonFace)) != 0) {
     SDL_SetClipRect(&target, nullptr);
     RaiseRunTimeError(SdlFailure("SDL_FillRect"));
   }
-  if (picture_surface != nullptr) {
+  if (picture_surface != nullptr && scale_ != 1) {
+    if (!CopyScaled(*picture_surface, target, kInnerLeft * scale_, kInnerTop * scale_, scale_,
+                    visible_inner)) {
+      SDL_SetClipRect(&target, nullptr);
+      RaiseRunTimeError(SdlFailure("SDL_LockSurface"));
+    }
+  } else if (picture_surface != nullptr) {
     SDL_Rect destination{kInnerLeft, kInnerTop, 0, 0};
     if (SDL_BlitSurface(picture_surface, nullptr, &target, &destination) != 0) {
       SDL_SetClipRect(&target, nullptr);
