@@ -15,6 +15,18 @@
 namespace radial {
 namespace {
 
+// The runner's own desktop scale would change the size of every window these tests build,
+// here and in sdl_forms_test.cpp; the tests that want a scale set it themselves.
+class NoDesktopScale final : public testing::Environment {
+ public:
+  void SetUp() override {
+    unsetenv("RADIAL_SCALE");
+    unsetenv("GDK_SCALE");
+  }
+};
+[[maybe_unused]] testing::Environment* const kNoDesktopScale =
+    testing::AddGlobalTestEnvironment(new NoDesktopScale);
+
 // ---- Choosing the scale -----------------------------------------------------------------
 
 struct ScaleCase {
