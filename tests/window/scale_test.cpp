@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "window/geometry.hpp"
 #include "window/scale.hpp"
+#include "window/scaled_copy.hpp"
 #include "window/sdl_forms.hpp"
 
 namespace radial {
@@ -148,6 +150,71 @@ TEST(ScaledPointer, ViewUnitsAreThoseOfTheViewPixelAtScaleOne) {
       const int view_pixel = (client - (((client % scale) + scale) % scale)) / scale;
       ASSERT_EQ(ToViewUnits(client, 0, scale).X, ToViewUnits(view_pixel, 0).X)
           << "client " << client << " at scale " << scale;
+    }
+  }
+}
+
+// ---- The scaled copy on its own ----------------------------------------------------------
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using OwnedSurface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+Uint32& PixelOf(SDL_Surface& surface, int x, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface.pixels) +
+                                   y * surface.pitch)[x];
+}
+
+// Every target pixel: the source pixel of its block inside the clip and the scaled picture,
+// untouched outside; clips that cut blocks at any place, and pictures partly off the target.
+TEST(ScaledCopy, WritesExactlyTheBlocksInsideTheClip) {
+  constexpr int kSourceWidth = 7;
+  constexpr int kSourceHeight = 5;
+  constexpr int kTargetWidth = 41;
+  constexpr int kTargetHeight = 29;
+  constexpr Uint32 kUntouched = 0xABCDEF;
+  const OwnedSurface source(SDL_CreateRGBSurfaceWithFormat(0, kSourceWidth, kSourceHeight, 32,
+                                                           SDL_PIXELFORMAT_RGB888));
+  const OwnedSurface target(SDL_CreateRGBSurfaceWithFormat(0, kTargetWidth, kTargetHeight, 32,
+                                                           SDL_PIXELFORMAT_RGB888));
+  ASSERT_TRUE(source && target) << SDL_GetError();
+  for (int y = 0; y < kSourceHeight; ++y) {
+    for (int x = 0; x < kSourceWidth; ++x) PixelOf(*source, x, y) = 0x010000u * x + 0x100u * y + 7;
+  }
+  struct Placement {
+    int left;
+    int top;
+    SDL_Rect clip;
+  };
+  constexpr Placement kPlacements[] = {
+      {0, 0, {0, 0, kTargetWidth, kTargetHeight}},
+      {2, 1, {0, 0, kTargetWidth, kTargetHeight}},
+      {2, 1, {4, 5, 17, 11}},   // cut at both ends of rows and columns
+      {3, 2, {5, 3, 1, 1}},     // one pixel
+      {-4, -3, {0, 0, 20, 20}},  // picture starting off the target
+      {30, 20, {0, 0, kTargetWidth, kTargetHeight}},  // running off the target
+      {2, 1, {-10, -10, 100, 100}},  // clip larger than the target
+  };
+  for (int scale = 1; scale <= 5; ++scale) {
+    for (const Placement& placement : kPlacements) {
+      SDL_FillRect(target.get(), nullptr, kUntouched);
+      ASSERT_TRUE(CopyScaled(*source, *target, placement.left, placement.top, scale,
+                             placement.clip));
+      for (int y = 0; y < kTargetHeight; ++y) {
+        for (int x = 0; x < kTargetWidth; ++x) {
+          const SDL_Rect& clip = placement.clip;
+          const int source_x = ToViewPixel(x - placement.left, scale);
+          const int source_y = ToViewPixel(y - placement.top, scale);
+          const bool written = x >= clip.x && x < clip.x + clip.w && y >= clip.y &&
+                               y < clip.y + clip.h && source_x >= 0 && source_x < kSourceWidth &&
+                               source_y >= 0 && source_y < kSourceHeight;
+          const Uint32 expected = written ? PixelOf(*source, source_x, source_y) : kUntouched;
+          ASSERT_EQ(PixelOf(*target, x, y) & 0xFFFFFF, expected)
+              << "target (" << x << ", " << y << ") at scale " << scale << ", picture at ("
+              << placement.left << ", " << placement.top << ")";
+        }
+      }
     }
   }
 }
