@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <string>
 #include <vector>
 
 #include "frames/frame_set.hpp"
@@ -125,10 +124,12 @@ int Run(int rounds, double seconds, int scale) {
   const double radial_median = Median(radial);
   const double bare_median = Median(bare);
   // One line a figure, "name value", for scripts/bench.sh.
-  const std::string suffix = scale == 1 ? "" : "_" + std::to_string(scale) + "x";
-  std::printf("fps_radial%s %.1f\n", suffix.c_str(), radial_median);
-  std::printf("fps_bare%s %.1f\n", suffix.c_str(), bare_median);
-  std::printf("fps_ratio%s %.4f\n", suffix.c_str(), radial_median / bare_median);
+  // Not "_" + to_string(): GCC 12 at -O3 (Release) warns of an overlapping memcpy there.
+  char suffix[16] = "";
+  if (scale != 1) std::snprintf(suffix, sizeof suffix, "_%dx", scale);
+  std::printf("fps_radial%s %.1f\n", suffix, radial_median);
+  std::printf("fps_bare%s %.1f\n", suffix, bare_median);
+  std::printf("fps_ratio%s %.4f\n", suffix, radial_median / bare_median);
   return 0;
 }
 
