@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "frames/frame_set.hpp"
 #include "window/jpeg.hpp"
@@ -23,11 +24,13 @@ class IgnoredEvents final : public FormEvents {
   void Picture1_DblClick() override {}
 };
 
-// The window as the program builds it, with the real frame set, already painted once.
+// The window as the program builds it, with the real frame set, already painted once; at the
+// scale given, or else at the one the environment asks for.
 struct ShownWindow {
-  SdlForms forms{DecodeFrames(EmbeddedFrames())};
+  SdlForms forms;
   IgnoredEvents events;
-  ShownWindow() {
+  explicit ShownWindow(std::optional<int> scale = std::nullopt)
+      : forms(DecodeFrames(EmbeddedFrames()), scale) {
     forms.Attach(events);
     forms.SetPicture(&forms.ImagePicture(1));
     forms.DoEvents();
@@ -36,8 +39,7 @@ struct ShownWindow {
 
 // What a tick costs the platform: a new picture for the view, then the pump that repaints it.
 // Frames 1 and 2 alternate, so every pump has a changed picture to draw.
-void BM_ShowChangedFrame(benchmark::State& state) {
-  ShownWindow window;
+void ShowChangedFrames(benchmark::State& state, ShownWindow& window) {
   state.SetLabel(SDL_GetCurrentVideoDriver());
   const IPictureDisp* frames[] = {&window.forms.ImagePicture(2), &window.forms.ImagePicture(3)};
   std::size_t next = 0;
@@ -47,7 +49,20 @@ void BM_ShowChangedFrame(benchmark::State& state) {
     next ^= 1;
   }
 }
+
+void BM_ShowChangedFrame(benchmark::State& state) {
+  ShownWindow window;
+  ShowChangedFrames(state, window);
+}
 BENCHMARK(BM_ShowChangedFrame)->Unit(benchmark::kMicrosecond);
+
+// The same at a whole-number scale: each frame pixel copied as a block into a window of
+// scale x scale times the pixels (the argument).
+void BM_ShowChangedFrameScaled(benchmark::State& state) {
+  ShownWindow window(static_cast<int>(state.range(0)));
+  ShowChangedFrames(state, window);
+}
+BENCHMARK(BM_ShowChangedFrameScaled)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The stopped animation: the same picture again, so the pump only polls for events.
 void BM_ShowSameFrame(benchmark::State& state) {

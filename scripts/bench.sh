@@ -57,6 +57,12 @@ on_x "$build/bench/fps_bench" "$rounds" 1 >>"$figures"
 echo "bench: the pace of the start run, 100 ticks" >&2
 on_x "$build/bench/pace_bench" 100 >>"$figures"
 
+# ---- The window at scale 2 (a high-density screen) ----------------------------------------
+# show_bench above already timed ShowChangedFrameScaled/2; frames a second at 2x here, with
+# the bare loop drawing through SDL_BlitScaled. Xvfb's 1280 x 1024 holds the 1024 x 768 window.
+echo "bench: frames a second at scale 2, $rounds rounds" >&2
+on_x "$build/bench/fps_bench" "$rounds" 1 2 >>"$figures"
+
 # ---- The table ----------------------------------------------------------------------------
 awk '
   { value[$1] = $2; unit[$1] = $3 }
@@ -98,4 +104,26 @@ awk '
     row("start-run spread, p99 - median",
         sprintf("%.3f ms", value["pace_spread_ms"]), "", "< 1 ms, idle machine",
         verdict(value["pace_spread_ms"] < 1.0))
+  }' "$figures"
+
+# ---- The table at scale 2 -----------------------------------------------------------------
+echo
+awk '
+  { value[$1] = $2 }
+  function row(measure, radial, reference, goal) {
+    printf "%-44s %14s %14s %s\n", measure, radial, reference, goal
+  }
+  END {
+    row("at scale 2 (1024 x 768)", "radial", "reference", "ratio")
+    row("-----------------------", "------", "---------", "-----")
+    row("show a changed frame, offscreen / Xvfb",
+        sprintf("%.1f us", value["offscreen_ShowChangedFrameScaled/2"]),
+        sprintf("%.1f us", value["x11_ShowChangedFrameScaled/2"]), "")
+    row("  the same at scale 1", sprintf("%.1f us", value["offscreen_ShowChangedFrame"]),
+        sprintf("%.1f us", value["x11_ShowChangedFrame"]), "")
+    row("frames a second, k < 0, Xvfb (median)",
+        sprintf("%.0f /s", value["fps_radial_2x"]), sprintf("%.0f /s bare", value["fps_bare_2x"]),
+        sprintf("%.2f", value["fps_ratio_2x"]))
+    row("  2x against 1x, radial", "", "",
+        sprintf("%.2f", value["fps_radial_2x"] / value["fps_radial"]))
   }' "$figures"

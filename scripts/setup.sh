@@ -15,6 +15,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # end to end under a virtual X server: the server, input, screen capture, the close helper
   xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
+  # a high-density desktop's X resources (xrdb)
+  x11-xserver-utils
   # a real desktop: a window manager, its command line and a second X client (x11-apps)
   openbox wmctrl
   # native Wayland: a compositor nested in Xvfb, and the title bars libdecor draws

@@ -43,4 +43,19 @@ constexpr ViewPoint ToViewUnits(int client_x, int client_y) {
           static_cast<float>(client_y - kInnerTop) * kViewUnitsPerPixelY};
 }
 
+// ---- A window drawn at a whole-number scale (scale.hpp) --------------------------------
+// Every view pixel covers scale x scale client pixels, so a client pixel belongs to view
+// pixel floor(client / scale): rounded down, also left of and above the client area, where
+// truncation toward zero would fold the pixels -1 .. -(scale - 1) onto view pixel 0.
+constexpr int ToViewPixel(int client, int scale) {
+  const int quotient = client / scale;
+  return (client % scale != 0 && client < 0) ? quotient - 1 : quotient;
+}
+
+// A pointer position in client pixels of a window at `scale`, in view units: exactly those
+// of the view pixel it lies in, as at scale 1.
+constexpr ViewPoint ToViewUnits(int client_x, int client_y, int scale) {
+  return ToViewUnits(ToViewPixel(client_x, scale), ToViewPixel(client_y, scale));
+}
+
 }  // namespace radial

@@ -14,6 +14,9 @@
 #include "window/display.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
+#include "window/scale.hpp"
+#include "window/scaled_copy.hpp"
+#include "window/x_resources.hpp"
 
 namespace radial {
 namespace {
@@ -50,12 +53,16 @@ std::int16_t ShiftState(SDL_Keymod modifiers) {
 
 // The part of the frame view inside the client area, at the size the window has now (a
 // window manager may have made it larger, showing the view's lower half): clicks count there.
-bool OverView(SDL_Window& window, int client_x, int client_y) {
+// Decided on the view pixel the pointer is in, so a window at any scale counts the same
+// picture pixels.
+bool OverView(SDL_Window& window, int client_x, int client_y, int scale) {
   int client_width = 0;
   int client_height = 0;
   SDL_GetWindowSize(&window, &client_width, &client_height);
-  return client_x >= 0 && client_x < kViewWidth && client_x < client_width && client_y >= 0 &&
-         client_y < kViewHeight && client_y < client_height;
+  const int view_x = ToViewPixel(client_x, scale);
+  const int view_y = ToViewPixel(client_y, scale);
+  return view_x >= 0 && view_x < kViewWidth && client_x < client_width && view_y >= 0 &&
+         view_y < kViewHeight && client_y < client_height;
 }
 
 // When the pointer leaves the window, SDL reports a move to the crossing point clamped to
@@ -70,13 +77,18 @@ bool MoveOfThePointerLeaving(const SDL_MouseMotionEvent& motion) {
          next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE;
 }
 
+// A rectangle in view pixels as the client pixels it covers at `scale`.
+SDL_Rect Scaled(const SDL_Rect& view_rect, int scale) {
+  return {view_rect.x * scale, view_rect.y * scale, view_rect.w * scale, view_rect.h * scale};
+}
+
 Uint32 Pixel(const SDL_Surface& surface, Rgb colour) {
   return SDL_MapRGB(surface.format, colour.r, colour.g, colour.b);
 }
 
 // The part of the view's inner area that lies in the client area: what a picture can cover.
-SDL_Rect VisibleInnerArea(const SDL_Surface& target) {
-  const SDL_Rect inner{kInnerLeft, kInnerTop, kInnerWidth, kInnerHeight};
+SDL_Rect VisibleInnerArea(const SDL_Surface& target, int scale) {
+  const SDL_Rect inner = Scaled({kInnerLeft, kInnerTop, kInnerWidth, kInnerHeight}, scale);
   const SDL_Rect client{0, 0, target.w, target.h};
   SDL_Rect visible{0, 0, 0, 0};
   SDL_IntersectRect(&inner, &client, &visible);
@@ -100,6 +112,22 @@ void SkipUnneededDesktopServices() {
   constexpr int kKeepUsersValue = 0;
   setenv("XCOMPOSEFILE", "/dev/null", kKeepUsersValue);
   setenv("DBUS_SESSION_BUS_ADDRESS", "radial-no-session-bus:", kKeepUsersValue);
+}
+
+// The scale the user and the desktop ask for, fitted to the display the window is on.
+int ChosenScale(SDL_Window& window) {
+  const std::optional<std::string> xft_dpi = XftDpi(window);
+  ScaleSources sources;
+  sources.radial_scale = std::getenv("RADIAL_SCALE");
+  sources.gdk_scale = std::getenv("GDK_SCALE");
+  sources.xft_dpi = xft_dpi ? xft_dpi->c_str() : nullptr;
+  SDL_Rect usable{0, 0, 0, 0};
+  const int display = SDL_GetWindowDisplayIndex(&window);
+  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    sources.usable_width = usable.w;
+    sources.usable_height = usable.h;
+  }
+  return ChooseScale(sources);
 }
 
 }  // namespace
@@ -140,10 +168,19 @@ void WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(win
 
 // ---- Building Form1 ---------------------------------------------------------------------
 
-SdlForms::SdlForms(FrameHolders images) : images_(std::move(images)) {
+SdlForms::SdlForms(FrameHolders images, std::optional<int> scale) : images_(std::move(images)) {
+  assert((!scale || *scale >= 1) && "a scale is a whole number of at least 1");
+  // Made hidden and shown once it has its size: the desktop's density is read on SDL's own X
+  // connection, which comes with the first window.
   window_.reset(SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kClientWidth, kClientHeight, SDL_WINDOW_SHOWN));
+                                 kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
   if (!window_) throw StartupError("the window cannot be made", SDL_GetError());
+  scale_ = scale ? *scale : ChosenScale(*window_);
+  if (scale_ != 1) {
+    SDL_SetWindowSize(window_.get(), kClientWidth * scale_, kClientHeight * scale_);
+    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  SDL_ShowWindow(window_.get());
 
   SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
   if (window_surface == nullptr) {
@@ -152,7 +189,8 @@ SdlForms::SdlForms(FrameHolders images) : images_(std::move(images)) {
   // Once, so that every later showing is one plain copy.
   for (Picture& picture : images_) picture.ConvertTo(*window_surface->format);
 
-  form_surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth, kClientHeight, 32,
+  form_surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale_,
+                                                     kClientHeight * scale_, 32,
                                                      window_surface->format->format));
   if (!form_surface_ ||
       SDL_FillRect(form_surface_.get(), nullptr, Pixel(*form_surface_, kButtonFace)) != 0) {
@@ -234,7 +272,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION: {
       if (MoveOfThePointerLeaving(event.motion)) break;
-      const ViewPoint point = ToViewUnits(event.motion.x, event.motion.y);
+      const ViewPoint point = ToViewUnits(event.motion.x, event.motion.y, scale_);
       events_->Picture1_MouseMove(ButtonState(event.motion.state), ShiftState(SDL_GetModState()),
                                   point.X, point.Y);
       break;
@@ -244,7 +282,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        Act(click_pairing_.Release(OverView(*window_, event.button.x, event.button.y)));
+        Act(click_pairing_.Release(OverView(*window_, event.button.x, event.button.y, scale_)));
       }
       break;
     default:
@@ -263,7 +301,7 @@ void SdlForms::Repaint() {
   SDL_Surface* target = SDL_GetWindowSurface(window_.get());
   if (target == nullptr) RaiseRunTimeError(SdlFailure("SDL_GetWindowSurface"));
 
-  const SDL_Rect visible_inner = VisibleInnerArea(*target);
+  const SDL_Rect visible_inner = VisibleInnerArea(*target, scale_);
   const bool whole_window = window_damaged_;
   if (whole_window) DrawView(*target);
   DrawPicture(*target, visible_inner);
@@ -283,10 +321,11 @@ void SdlForms::Repaint() {
 }
 
 // Form1's surface, then the view's sunken edge over it: each of the two lines is drawn top
-// and left first, then bottom and right over the corners, as the classic edge is. A window
-// manager may size the client area itself (a tiling one gives a window its tile whatever
-// its size hints say): where Form1's surface, made at the designed size, does not reach,
-// the form shows its background colour, as Cls leaves the surface.
+// and left first, then bottom and right over the corners, as the classic edge is. Each line
+// is one view pixel wide, scale client pixels. A window manager may size the client area
+// itself (a tiling one gives a window its tile whatever its size hints say): where Form1's
+// surface, made at the designed size, does not reach, the form shows its background colour,
+// as Cls leaves the surface.
 void SdlForms::DrawView(SDL_Surface& target) {
   SDL_SetClipRect(&target, nullptr);
   if (SDL_FillRect(&target, nullptr, Pixel(target, kButtonFace)) != 0) {
@@ -307,10 +346,10 @@ void SdlForms::DrawView(SDL_Surface& target) {
     const int top = line.inset;
     const int right = kViewWidth - 1 - line.inset;
     const int bottom = kViewHeight - 1 - line.inset;
-    const SDL_Rect top_side{left, top, right - left, 1};
-    const SDL_Rect left_side{left, top, 1, bottom - top};
-    const SDL_Rect bottom_side{left, bottom, right - left + 1, 1};
-    const SDL_Rect right_side{right, top, 1, bottom - top + 1};
+    const SDL_Rect top_side = Scaled({left, top, right - left, 1}, scale_);
+    const SDL_Rect left_side = Scaled({left, top, 1, bottom - top}, scale_);
+    const SDL_Rect bottom_side = Scaled({left, bottom, right - left + 1, 1}, scale_);
+    const SDL_Rect right_side = Scaled({right, top, 1, bottom - top + 1}, scale_);
     const Uint32 top_left = Pixel(target, line.top_left);
     const Uint32 bottom_right = Pixel(target, line.bottom_right);
     if (SDL_FillRect(&target, &top_side, top_left) != 0 ||
@@ -323,7 +362,8 @@ void SdlForms::DrawView(SDL_Surface& target) {
 }
 
 // The inner area: the picture at its own size from the inner top-left corner, clipped to the
-// inner area, on the background wherever the picture does not reach.
+// inner area, on the background wherever the picture does not reach. At a scale above 1 each
+// picture pixel is copied as a block (scaled_copy.hpp); at 1 it is one plain blit.
 void SdlForms::DrawPicture(SDL_Surface& target, const SDL_Rect& visible_inner) {
   SDL_Surface* picture_surface = nullptr;
   if (picture_ != nullptr) {
@@ -336,13 +376,19 @@ void SdlForms::DrawPicture(SDL_Surface& target, const SDL_Rect& visible_inner) {
 
   SDL_SetClipRect(&target, &visible_inner);
   const bool covered = picture_surface != nullptr &&
-                       picture_surface->w >= visible_inner.w &&
-                       picture_surface->h >= visible_inner.h;
+                       picture_surface->w * scale_ >= visible_inner.w &&
+                       picture_surface->h * scale_ >= visible_inner.h;
   if (!covered && SDL_FillRect(&target, nullptr, Pixel(target, kButtonFace)) != 0) {
     SDL_SetClipRect(&target, nullptr);
     RaiseRunTimeError(SdlFailure("SDL_FillRect"));
   }
-  if (picture_surface != nullptr) {
+  if (picture_surface != nullptr && scale_ != 1) {
+    if (!CopyScaled(*picture_surface, target, kInnerLeft * scale_, kInnerTop * scale_, scale_,
+                    visible_inner)) {
+      SDL_SetClipRect(&target, nullptr);
+      RaiseRunTimeError(SdlFailure("SDL_LockSurface"));
+    }
+  } else if (picture_surface != nullptr) {
     SDL_Rect destination{kInnerLeft, kInnerTop, 0, 0};
     if (SDL_BlitSurface(picture_surface, nullptr, &target, &destination) != 0) {
       SDL_SetClipRect(&target, nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "player/forms.hpp"
 #include "window/input.hpp"
@@ -49,7 +50,9 @@ class SdlForms final : public Forms {
  public:
   // Starts SDL's video and builds Form1 from its stored description (geometry.hpp), centred
   // on the screen and shown, with `images` in its frame holders. Throws StartupError.
-  explicit SdlForms(FrameHolders images);
+  // The window is drawn at `scale` (every view pixel a scale x scale block), or, when not
+  // given, at the scale the user and the desktop ask for (scale.hpp).
+  explicit SdlForms(FrameHolders images, std::optional<int> scale = std::nullopt);
   ~SdlForms() override = default;
   SdlForms(const SdlForms&) = delete;
   SdlForms& operator=(const SdlForms&) = delete;
@@ -63,6 +66,7 @@ class SdlForms final : public Forms {
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
 
   SDL_Window* window() const { return window_.get(); }
+  int scale() const { return scale_; }  // client pixels per view pixel, across and down
 
  private:
   void Dispatch(const SDL_Event& event);
@@ -73,6 +77,7 @@ class SdlForms final : public Forms {
 
   SdlVideo video_;  // first in, last out: SDL quits after everything below is released
   WindowHandle window_;
+  int scale_ = 1;  // client pixels per view pixel; chosen once, before the window shows
   FrameHolders images_;
   SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
   FormEvents* events_ = nullptr;

@@ -83,6 +83,39 @@ TEST(ProcessesLeftBehind, AreSeenAsChildrenOfThisProcess) {
   EXPECT_EQ(ChildrenOfThisProcess(), std::vector<std::string>{});
 }
 
+// ---- Captures of a window drawn at a scale ----------------------------------------------
+
+// `capture` with every pixel as a scale x scale block.
+Capture BlownUp(const Capture& capture, int scale) {
+  Capture scaled;
+  scaled.width = capture.width * scale;
+  scaled.height = capture.height * scale;
+  for (int y = 0; y < scaled.height; ++y) {
+    for (int x = 0; x < scaled.width; ++x) scaled.pixels.push_back(capture.At(x / scale, y / scale));
+  }
+  return scaled;
+}
+
+TEST_F(FrameSetTest, ScaledCaptureOfExactBlocksIsSeenAsTheFrameAndAnyOtherIsNot) {
+  const Capture shown = frames_->ClientAreaShowing(7);
+  for (const int scale : {2, 3}) {
+    Capture scaled = BlownUp(shown, scale);
+    const std::optional<Capture> view = ViewPixels(scaled, scale);
+    ASSERT_TRUE(view.has_value()) << "scale " << scale;
+    EXPECT_EQ(view->pixels, shown.pixels) << "scale " << scale;
+    EXPECT_EQ(frames_->Identify(*view).frame, 7) << "scale " << scale;
+
+    // One client pixel of one block changed, as smoothing would: not a scaled frame.
+    const std::size_t inside_a_block = static_cast<std::size_t>(200 * scale + 1) * scaled.width +
+                                       300 * scale + scale - 1;
+    scaled.pixels[inside_a_block].r ^= 1;
+    EXPECT_FALSE(ViewPixels(scaled, scale).has_value()) << "scale " << scale;
+  }
+  // At scale 1 a capture is its own view.
+  ASSERT_TRUE(ViewPixels(shown, 1).has_value());
+  EXPECT_EQ(ViewPixels(shown, 1)->pixels, shown.pixels);
+}
+
 // Waiting for a child: its status when it ends in time, nothing when it does not.
 TEST(ChildProcessWait, GivesTheStatusOrNothingAtTheLimit) {
   ChildProcess quick({"sh", "-c", "echo out; echo err >&2; exit 3"}, Environment::Inherited());

@@ -154,13 +154,17 @@ Capture FrameSet::ClientAreaShowing(int frame, int offset_x, int offset_y) const
 
 // ---- Screen -----------------------------------------------------------------------------
 
-Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area)
-    : x_(x), frames_(frames), area_(area) {}
+Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale)
+    : x_(x), frames_(frames), area_(area), scale_(scale) {}
 
 FrameMatch Screen::Look() {
-  const std::optional<Capture> capture = CaptureWindow(x_, area_.window, kClientWidth, kClientHeight);
+  const std::optional<Capture> capture =
+      CaptureWindow(x_, area_.window, kClientWidth * scale_, kClientHeight * scale_);
   if (!capture) return {};
-  return frames_.Identify(*capture);
+  if (scale_ == 1) return frames_.Identify(*capture);
+  const std::optional<Capture> view_pixels = ViewPixels(*capture, scale_);
+  if (!view_pixels) return {};
+  return frames_.Identify(*view_pixels);
 }
 
 bool Screen::WaitForFrame(int frame, std::chrono::milliseconds limit) {

@@ -149,7 +149,8 @@ class XvfbServer {
   ScreenSize size() const { return size_; }
   // This process's environment with DISPLAY set to this server and every other way to pick
   // a display or video driver removed (SDL_VIDEODRIVER, WAYLAND_DISPLAY), message boxes off
-  // (RADIAL_NO_MESSAGE_BOX=1), and no D-Bus session (so nothing autolaunches one).
+  // (RADIAL_NO_MESSAGE_BOX=1), no D-Bus session (so nothing autolaunches one), and no
+  // window scale asked for (RADIAL_SCALE, GDK_SCALE): a test that wants one sets it.
   Environment ClientEnvironment() const;
   // The server dies now (SIGKILL), under its clients. Close every XConnection first: Xlib
   // ends a process whose connection breaks.
@@ -262,10 +263,23 @@ class FrameSet {
   std::vector<std::vector<Rgb>> frames_;  // 512 x 384 each
 };
 
+// ---- Captures of a window drawn at a whole-number scale --------------------------------
+
+// The view pixels of a capture of a window drawn at `scale`: each scale x scale block as the
+// one pixel it must be, or nullopt when a block holds more than one colour (a picture
+// smoothed or drawn off the block grid). At scale 1 the capture itself.
+std::optional<Capture> ViewPixels(const Capture& client_area, int scale);
+
+// Loads X resources ("Xft.dpi: 192") into the server, as a desktop does at log-in, with
+// `xrdb -merge`; every client that connects afterwards reads them. Throws HarnessError.
+void LoadResources(const XvfbServer& server, std::string_view resources);
+
 // The program's client area as a user would see it.
 class Screen {
  public:
-  Screen(XConnection& x, const FrameSet& frames, const ClientArea& area);
+  // `scale`: the window is drawn at that scale, and every look sees it back at scale 1
+  // (ViewPixels) before telling the frames apart.
+  Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale = 1);
 
   // One capture, identified. frame -1 also when the window is gone.
   FrameMatch Look();
@@ -297,6 +311,7 @@ class Screen {
   XConnection& x_;
   const FrameSet& frames_;
   ClientArea area_;
+  int scale_ = 1;
 };
 
 // ---- Input ------------------------------------------------------------------------------

@@ -121,7 +121,10 @@ Environment XvfbServer::ClientEnvironment() const {
       .Set("RADIAL_NO_MESSAGE_BOX", "1")
       // SDL asks D-Bus about screen savers and input methods; with no session bus libdbus
       // would autolaunch a bus daemon that outlives the program.
-      .Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/radial-e2e-bus");
+      .Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/radial-e2e-bus")
+      // The runner's own desktop scale would change every window's size.
+      .Unset("RADIAL_SCALE")
+      .Unset("GDK_SCALE");
   return environment;
 }
 

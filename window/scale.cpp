@@ -1,0 +1,68 @@
+// The choice of the window's scale: reading each source, in order, and the fit rule.
+#include "window/scale.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "window/geometry.hpp"
+
+namespace radial {
+namespace {
+
+// A whole number from first to last, written with digits only (no sign, no blanks, no
+// fraction), or nothing.
+std::optional<int> WholeNumberIn(const char* text, int first, int last) {
+  if (text == nullptr || *text < '0' || *text > '9') return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < first || value > last) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// Xft.dpi as desktops write it: "192", sometimes "192.0"; the scale it gives, or nothing.
+std::optional<int> ScaleFromDpiText(const char* text) {
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const double dpi = std::strtod(text, &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(dpi)) return std::nullopt;
+  const int scale = ScaleFromDpi(dpi);
+  if (scale < 1 || scale > kLargestDesktopScale) return std::nullopt;
+  return scale;
+}
+
+bool Fits(int scale, const ScaleSources& sources) {
+  if (sources.usable_width <= 0 || sources.usable_height <= 0) return true;
+  return kClientWidth * scale <= sources.usable_width &&
+         kClientHeight * scale <= sources.usable_height;
+}
+
+}  // namespace
+
+int ScaleFromDpi(double dpi) {
+  if (!(dpi > 0.0) || !std::isfinite(dpi)) return 0;
+  // Halves down: 1.5 gives 1, so the window grows only once the screen is nearer the next
+  // whole scale than this one.
+  const double rounded = std::ceil(dpi / kDesignedDpi - 0.5);
+  if (rounded < 1.0) return 0;
+  if (rounded > kLargestDesktopScale) return kLargestDesktopScale + 1;  // too large: unread
+  return static_cast<int>(rounded);
+}
+
+int ChooseScale(const ScaleSources& sources) {
+  int scale = 1;
+  if (const auto user = WholeNumberIn(sources.radial_scale, 1, kLargestUserScale)) {
+    scale = *user;
+  } else if (const auto gdk = WholeNumberIn(sources.gdk_scale, 1, kLargestDesktopScale)) {
+    scale = *gdk;
+  } else if (const auto dpi = ScaleFromDpiText(sources.xft_dpi)) {
+    scale = *dpi;
+  }
+  while (scale > 1 && !Fits(scale, sources)) --scale;
+  return scale;
+}
+
+}  // namespace radial

@@ -1,0 +1,42 @@
+// Reading Xft.dpi through Xlib's resource manager, on SDL's own X connection.
+#include "window/x_resources.hpp"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <memory>
+
+namespace radial {
+namespace {
+
+struct DatabaseDeleter {
+  void operator()(_XrmHashBucketRec* database) const { XrmDestroyDatabase(database); }
+};
+
+}  // namespace
+
+std::optional<std::string> XftDpi(SDL_Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
+      info.info.x11.display == nullptr) {
+    return std::nullopt;
+  }
+  const char* resources = XResourceManagerString(info.info.x11.display);
+  if (resources == nullptr) return std::nullopt;
+  XrmInitialize();
+  const std::unique_ptr<_XrmHashBucketRec, DatabaseDeleter> database(
+      XrmGetStringDatabase(resources));
+  if (!database) return std::nullopt;
+  char* type = nullptr;
+  XrmValue value{};
+  if (!XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) ||
+      value.addr == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value.addr);
+}
+
+}  // namespace radial
