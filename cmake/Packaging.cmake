@@ -9,6 +9,8 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installing (and so packaging) needs only what is installed built, not the tests and benchmarks.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 # The package directory and the install tree CPack builds stay inside the build tree.
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}")
 
@@ -20,9 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libdecor draws the title bar and borders under Wayland compositors that draw none.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
+# The text under the summary line (CPACK_PACKAGE_DESCRIPTION_SUMMARY); CPack indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-radial opens one window that plays a looping animation of a four-cylinder
+    "radial opens one window that plays a looping animation of a four-cylinder
 radial engine, cut away so that the pistons and connecting rods show. Each
 picture is a side-by-side stereo pair for cross-eyed free viewing.
 .
