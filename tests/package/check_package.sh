@@ -74,6 +74,7 @@ esac
 as_user=()
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
   mkdir -m 777 "$work/home"
+  chmod -R a+rX "$work/package"  # whatever the umask was
   as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$work/home")
 fi
 # initial-upload-closes-no-bugs asks the first upload to Debian to close its request-for-package
