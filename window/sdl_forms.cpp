@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "data/identity.hpp"
 #include "window/display.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
@@ -130,6 +131,27 @@ int ChosenScale(SDL_Window& window) {
   return ChooseScale(sources);
 }
 
+// The desktop ties a window to its menu entry and icon by the window's class: X11's WM_CLASS
+// (StartupWMClass in the desktop entry) and Wayland's app_id (the desktop entry's name). SDL
+// 2.26 takes both from these variables only, read when its video starts; a user's own value
+// stands.
+void NameTheWindowForTheDesktop() {
+  constexpr int kKeepUsersValue = 0;
+  setenv("SDL_VIDEO_X11_WMCLASS", DesktopId(), kKeepUsersValue);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopId(), kKeepUsersValue);
+}
+
+// The icon task bars and window switchers show. Its pixels are compiled in, already decoded;
+// SDL copies them into the window, so the surface only borrows them.
+void SetTheWindowIcon(SDL_Window& window) {
+  const WindowIcon icon = EmbeddedWindowIcon();
+  SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
+      SDL_PIXELFORMAT_RGBA32));
+  if (!surface) throw StartupError("the window's icon cannot be made", SDL_GetError());
+  SDL_SetWindowIcon(&window, surface.get());
+}
+
 }  // namespace
 
 // ---- Video ------------------------------------------------------------------------------
@@ -144,6 +166,7 @@ SdlVideo::SdlVideo() {
   // focus would always be lost: a double-click on an inactive window would be one Click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SkipUnneededDesktopServices();
+  NameTheWindowForTheDesktop();
 
   const DisplayEnvironment environment{std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
                                        std::getenv("WAYLAND_DISPLAY")};
@@ -175,6 +198,7 @@ SdlForms::SdlForms(FrameHolders images, std::optional<int> scale) : images_(std:
   window_.reset(SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
   if (!window_) throw StartupError("the window cannot be made", SDL_GetError());
+  SetTheWindowIcon(*window_);
   scale_ = scale ? *scale : ChosenScale(*window_);
   if (scale_ != 1) {
     SDL_SetWindowSize(window_.get(), kClientWidth * scale_, kClientHeight * scale_);

@@ -1,6 +1,6 @@
 // The renderer end to end at a small size: it writes a picture of the engine on the teal
 // background, gives the same bytes whatever the thread count, sizes files into a byte range,
-// fails naming the frame when no setting lands, and parses its command line.
+// fails naming the frame when no setting lands, renders the icon, and parses its command line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/decoded_image.hpp"
@@ -104,6 +105,27 @@ TEST(ByteRangeSearch, LandsInANarrowRangeNearTheMiddle) {
     EXPECT_EQ(sized.bytes, render::encodeJpeg(image, sized.quantScale)) << "the scale reported is not the one used";
 }
 
+TEST(Icon, IsTheEngineOnATransparentSquareWithSoftEdges) {
+    render::FrameSettings settings;
+    settings.render.width = 32;
+    settings.render.samples = 3;
+    const render::RgbaImage icon = render::renderIcon(settings, render::IconSettings{});
+    ASSERT_EQ(icon.width, 32);
+    ASSERT_EQ(icon.height, 32);
+    for (const auto& [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) {
+        EXPECT_EQ(icon.pixel(x, y)[3], 0) << "corner " << x << ", " << y << " is not transparent";
+    }
+    EXPECT_EQ(icon.pixel(16, 16)[3], 255) << "the hub does not cover the middle";
+    int partlyCovered = 0;
+    for (int y = 0; y < icon.height; ++y) {
+        for (int x = 0; x < icon.width; ++x) {
+            const int alpha = icon.pixel(x, y)[3];
+            partlyCovered += alpha > 0 && alpha < 255;
+        }
+    }
+    EXPECT_GT(partlyCovered, 16) << "the outline is not smoothed";
+}
+
 struct CommandLine {
     const char* label;
     std::vector<std::string> arguments;
@@ -124,6 +146,11 @@ const CommandLine kCommandLines[] = {
     {"not_a_number", {"--samples", "four"}, "not a whole number"},
     {"missing_value", {"--samples"}, "missing value"},
     {"unknown_flag", {"--quality", "90"}, "unknown option"},
+    {"icons_at_two_sizes", {"--icon", "16", "--icon", "256", "--out-dir", "icons"}, nullptr},
+    {"one_icon_to_a_file", {"--icon", "48", "--output", "x.png"}, nullptr},
+    {"icon_of_no_size", {"--icon", "0"}, "--icon must be 1 to 1024"},
+    {"icon_with_a_frame", {"--icon", "32", "--frame", "2"}, "do not mix"},
+    {"output_with_two_icons", {"--icon", "16", "--icon", "32", "--output", "x.png"}, "exactly one"},
 };
 
 class CommandLineCase : public testing::TestWithParam<CommandLine> {};

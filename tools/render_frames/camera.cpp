@@ -18,7 +18,7 @@ StereoCamera::StereoCamera(const CameraSettings& settings) : settings_(settings)
 
 Ray StereoCamera::ray(Eye eye, double sx, double sy) const {
     // Both eyes aim through the same rectangle around the target, so only the eye moves.
-    const double side = eye == Eye::Right ? 0.5 : -0.5;
+    const double side = eye == Eye::Right ? 0.5 : eye == Eye::Left ? -0.5 : 0.0;
     const Vec3 eyePosition = center_ + right_ * (side * settings_.eyeSeparation);
     const double height = settings_.screenHeight;
     const double width = height * settings_.aspect;

@@ -7,7 +7,8 @@
 
 namespace render {
 
-enum class Eye { Left, Right };
+// Centre is the point between the two eyes: a single (mono) view, as the icon uses.
+enum class Eye { Left, Right, Centre };
 
 struct CameraSettings {
     Vec3 target{0, 0, 0};       // the point at screen depth (the hub)

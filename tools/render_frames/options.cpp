@@ -66,6 +66,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         } else if (flag == "--frame") {
             if (!within({"--frame", 0, 11})) return std::nullopt;
             options.frames.push_back(static_cast<int>(number));
+        } else if (flag == "--icon") {
+            if (!within({"--icon", 1, 1024})) return std::nullopt;
+            options.icons.push_back(static_cast<int>(number));
         } else if (flag == "--min-bytes") {
             if (!within({"--min-bytes", 1, 1LL << 30})) return std::nullopt;
             options.range.minBytes = static_cast<std::size_t>(number);
@@ -81,8 +84,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         error = "--min-bytes is above --max-bytes";
         return std::nullopt;
     }
-    if (!options.outputFile.empty() && options.frames.size() != 1) {
-        error = "--output needs exactly one --frame";
+    if (!options.icons.empty() && !options.frames.empty()) {
+        error = "--icon and --frame do not mix: render the icon and the frames in two runs";
+        return std::nullopt;
+    }
+    if (!options.outputFile.empty() && options.frames.size() + options.icons.size() != 1) {
+        error = "--output needs exactly one --frame or --icon";
         return std::nullopt;
     }
     return options;

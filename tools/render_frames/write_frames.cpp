@@ -1,4 +1,4 @@
-// Rendering, sizing and writing the frames one after another.
+// Rendering, sizing and writing the frames one after another, or the icon at each size asked for.
 #include "write_frames.hpp"
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "frame.hpp"
 #include "jpeg_writer.hpp"
+#include "png_writer.hpp"
 
 namespace render {
 
@@ -29,9 +30,40 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
     return static_cast<bool>(file);
 }
 
+std::string iconFileName(const Options& options, int size) {
+    if (!options.outputFile.empty()) {
+        return options.outputFile;
+    }
+    return options.outputDirectory + "/icon" + std::to_string(size) + ".png";
+}
+
+int runIcons(const Options& options, std::ostream& log) {
+    for (const int size : options.icons) {
+        FrameSettings settings;
+        settings.render.width = size;
+        settings.render.height = size;
+        settings.render.samples = options.samples;
+        settings.render.threads = options.threads;
+        log << "render_frames: icon " << size << ": rendering " << size << " x " << size << " at "
+            << options.samples * options.samples << " rays a pixel" << std::endl;
+        const RgbaImage image = renderIcon(settings, IconSettings{});
+        const std::string path = iconFileName(options, size);
+        std::string error;
+        if (!writePng(path, image, error)) {
+            log << "render_frames: icon " << size << ": cannot write " << path << ": " << error << std::endl;
+            return 1;
+        }
+        log << "render_frames: icon " << size << ": wrote " << path << std::endl;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int writeFrames(const Options& options, std::ostream& log) {
+    if (!options.icons.empty()) {
+        return runIcons(options, log);
+    }
     FrameSettings settings;
     settings.render.width = options.width;
     settings.render.height = options.height;

@@ -198,6 +198,22 @@ std::optional<ClientArea> WaitForWindow(XConnection& x, std::string_view name,
 // The window's caption (_NET_WM_NAME or WM_NAME), nullopt when it is gone.
 std::optional<std::string> WindowName(XConnection& x, XWindowId window);
 
+// The window's WM_CLASS; nullopt when it has none or is gone.
+struct WindowClassHint {
+  std::string instance;
+  std::string window_class;
+};
+std::optional<WindowClassHint> WindowClass(XConnection& x, XWindowId window);
+
+// The first icon of the window's _NET_WM_ICON, pixels 0xAARRGGBB rows top to bottom; nullopt
+// when it has none or is gone.
+struct NetWmIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+};
+std::optional<NetWmIcon> WindowIconProperty(XConnection& x, XWindowId window);
+
 // Watches the screen's top level for windows being mapped, from its construction on (it
 // selects SubstructureNotify on the root window of `x`).
 class MapWatcher {

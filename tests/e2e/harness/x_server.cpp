@@ -159,6 +159,51 @@ std::optional<std::string> WindowName(XConnection& x, XWindowId window) {
   return fine ? name : std::nullopt;
 }
 
+std::optional<WindowClassHint> WindowClass(XConnection& x, XWindowId window) {
+  Display* display = x.display();
+  std::optional<WindowClassHint> hint;
+  const bool fine = WithoutXError(display, [&] {
+    XClassHint class_hint{};
+    if (XGetClassHint(display, window, &class_hint) == 0) return;
+    hint = WindowClassHint{class_hint.res_name ? class_hint.res_name : "",
+                           class_hint.res_class ? class_hint.res_class : ""};
+    XFree(class_hint.res_name);
+    XFree(class_hint.res_class);
+  });
+  return fine ? hint : std::nullopt;
+}
+
+std::optional<NetWmIcon> WindowIconProperty(XConnection& x, XWindowId window) {
+  Display* display = x.display();
+  std::optional<NetWmIcon> icon;
+  const bool fine = WithoutXError(display, [&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long bytes_after = 0;
+    unsigned char* data = nullptr;
+    constexpr long kEnoughLongs = 1 << 20;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                           kEnoughLongs, False, XA_CARDINAL, &type, &format, &count, &bytes_after,
+                           &data) != Success ||
+        data == nullptr) {
+      return;
+    }
+    std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
+    // Xlib hands 32-bit properties over as longs: width, height, then the pixels.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    if (format != 32 || count < 2) return;
+    const unsigned long pixels = values[0] * values[1];
+    if (count < 2 + pixels) return;
+    NetWmIcon found{static_cast<int>(values[0]), static_cast<int>(values[1]), {}};
+    for (unsigned long i = 0; i < pixels; ++i) {
+      found.argb.push_back(static_cast<std::uint32_t>(values[2 + i] & 0xFFFFFFFFul));
+    }
+    icon = std::move(found);
+  });
+  return fine ? icon : std::nullopt;
+}
+
 namespace {
 
 std::optional<ClientArea> AreaOf(Display* display, Window window) {
