@@ -176,7 +176,8 @@ Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area)
     : x_(x), frames_(frames), area_(area) {}
 
 FrameMatch Screen::Look() {
-  const std::optional<Capture> capture = CaptureWindow(x_, area_.window, kClientWidth, kClientHeight);
+  const std::optional<Capture> capture = CaptureWindow(x_, area_.window, kClientWidth, kClientHeight,
+                                                       area_.inside_x, area_.inside_y);
   if (!capture) return {};
   return frames_.Identify(*capture);
 }
