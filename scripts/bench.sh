@@ -75,6 +75,17 @@ on_x "$build/bench/fps_bench" "$rounds" 1 >>"$figures"
 echo "bench: the pace of the start run, 100 ticks" >&2
 on_x "$build/bench/pace_bench" 100 >>"$figures"
 
+# ---- Start-up on Wayland -------------------------------------------------------------------
+# radial on a weston nested in a private Xvfb, alternated with radial straight on that Xvfb.
+wayland_figures="$work/wayland_figures"
+if command -v weston >/dev/null; then
+  echo "bench: start-up on Wayland (weston) next to X, $rounds rounds" >&2
+  "$build/bench/startup_bench" --wayland "$rounds" >"$wayland_figures"
+else
+  echo "bench: no weston, so no start-up on Wayland" >&2
+  : >"$wayland_figures"
+fi
+
 # ---- The table ----------------------------------------------------------------------------
 awk '
   { value[$1] = $2; unit[$1] = $3 }
@@ -117,3 +128,18 @@ awk '
         sprintf("%.3f ms", value["pace_spread_ms"]), "", "< 1 ms, idle machine",
         verdict(value["pace_spread_ms"] < 1.0))
   }' "$figures"
+
+# ---- The Wayland table ----------------------------------------------------------------------
+awk '
+  { value[$1] = $2 }
+  function row(measure, time, ratio) { printf "%-44s %14s %14s\n", measure, time, ratio }
+  END {
+    if (!("startup_wayland_ms" in value)) exit
+    print ""
+    row("start-up, exec to the first frame (median)", "", "ratio to X")
+    row("  X11, plain framebuffer, side by side", sprintf("%.1f ms", value["startup_x11_side_by_side_ms"]), "1.00")
+    row("  Wayland, SDL default renderer", sprintf("%.1f ms", value["startup_wayland_ms"]),
+        sprintf("%.2f", value["startup_wayland_ratio"]))
+    row("  Wayland, OpenGL ES 2 renderer", sprintf("%.1f ms", value["startup_wayland_opengles2_ms"]),
+        sprintf("%.2f", value["startup_wayland_opengles2_ratio"]))
+  }' "$wayland_figures"
