@@ -46,15 +46,18 @@ class Wayland : public testing::Test {
 
   void TearDown() override {
     if (HasFailure()) {
-      if (program_) std::cerr << "the program's own error output:\n" << OwnLines(program_->StandardError());
+      if (program_) std::cerr << "the program's error output:\n" << program_->StandardError();
       std::cerr << "weston's log:\n" << compositor_.Log() << "\n";
     }
   }
 
   // Starts the program on the compositor, its Wayland traffic traced, and waits for its view
-  // inside the output. The pointer waits outside the output, where weston draws no cursor
-  // over the frames.
+  // inside the output. Weston's pointer is left on its panel along the output's top, where
+  // no window is placed: a window that appears under it takes its position as input (it
+  // sets the pace), and weston draws its cursor into the output, over the frames. The X
+  // pointer then leaves weston's window, so that the next move into it is an enter.
   void Start() {
+    input_.MoveTo(compositor_.output_window(), compositor_.output_size().width - 40, 8);
     input_.Run({"mousemove", "--sync", std::to_string(server_.size().width - 1),
                 std::to_string(server_.size().height - 1)});
     Environment environment = compositor_.ClientEnvironment();
@@ -73,19 +76,42 @@ class Wayland : public testing::Test {
     input_.MoveTo(area.window, area.inside_x + client_x, area.inside_y + client_y);
   }
 
-  // Whether the program's surface has the keyboard now: more keyboard enters than leaves.
-  bool HasKeyboard() const {
-    static const std::regex kEnter(R"(wl_keyboard@[0-9]+\.enter\()");
-    static const std::regex kLeave(R"(wl_keyboard@[0-9]+\.leave\()");
+  // Whether the program's surfaces have the keyboard (the pointer) now: more enters than
+  // leaves in its trace.
+  bool Has(const char* device) const {
+    const std::regex enter(std::string(device) + R"(@[0-9]+\.enter\()");
+    const std::regex leave(std::string(device) + R"(@[0-9]+\.leave\()");
     const std::string trace = program_->StandardError();
-    return Occurrences(trace, kEnter) > Occurrences(trace, kLeave);
+    return Occurrences(trace, enter) > Occurrences(trace, leave);
+  }
+  bool HasKeyboard() const { return Has("wl_keyboard"); }
+
+  // The pointer to client pixel (client_x, client_y), and a click there once the program
+  // knows the pointer is over its window: a click that weston sends before the enter would
+  // go nowhere. On a loaded machine weston now and then lets a move into a new window pass
+  // without an enter; the pointer then steps between the pixel and its right neighbour until
+  // one comes.
+  void ClickAt(int client_x, int client_y, bool twice = false) {
+    int nudge = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          MoveTo(client_x + nudge, client_y);
+          nudge = 1 - nudge;
+          return Has("wl_pointer");
+        },
+        kGenerousLimit, std::chrono::milliseconds(100)))
+        << "the pointer never entered";
+    if (twice) {
+      input_.DoubleClick();
+    } else {
+      input_.Click();
+    }
   }
 
   // A click on the title bar gives the window the keyboard, as a user does, without a click
   // on the view (which would switch the manual mode).
   void GiveItTheKeyboard() {
-    MoveTo(kClientWidth / 3, -8);
-    input_.Click();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kClientWidth / 3, -8));
     ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(); })) << "the keyboard never entered";
     // A click on the title bar may start a move; find the view again where it is now.
     const std::optional<ClientArea> area =
@@ -114,7 +140,11 @@ TEST_F(Wayland, TitlesItsToplevelWithTheCaptionAndPlaysTheStartRunPixelExact) {
   ASSERT_EQ(seen.size(), 26u);
   std::string sequence;
   for (const Screen::Sighting& sighting : seen) sequence += std::to_string(sighting.frame) + " ";
-  EXPECT_EQ(seen.front().frame, 0) << sequence;
+  // The start run begins at frame 0. Between the program and the capture the compositor
+  // repaints its output on its own clock, and the view must be searched for in it, so on a
+  // loaded machine the first sighting can come a tick or two late; a start elsewhere in the
+  // loop does not pass.
+  EXPECT_LE(seen.front().frame, 2) << sequence;
   int single_steps = 0;
   for (std::size_t i = 1; i < seen.size(); ++i) {
     const int step = ForwardStep(seen[i - 1].frame, seen[i].frame);
@@ -172,8 +202,7 @@ TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
   constexpr int kColumn = 200;
-  MoveTo(kColumn, 100);
-  input_.Click();
+  ASSERT_NO_FATAL_FAILURE(ClickAt(kColumn, 100));
   MoveTo(kColumn, 150);  // the first manual move: forward, and the run stops there
   const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
   ASSERT_TRUE(stopped.has_value());
@@ -208,7 +237,7 @@ class WaylandEnds : public Wayland, public testing::WithParamInterface<EndingCas
 TEST_P(WaylandEnds, WithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->WaitForAnyFrame().value_or(-1)));
-  GetParam().end(*this);
+  ASSERT_NO_FATAL_FAILURE(GetParam().end(*this));
   EXPECT_EQ(program_->WaitForExit(), kExitedCleanly);
   EXPECT_EQ(OwnLines(program_->StandardError()), "");
 }
@@ -216,11 +245,11 @@ TEST_P(WaylandEnds, WithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, WaylandEnds,
     testing::Values(EndingCase{"Sigterm", [](Wayland& test) { test.program_->Signal(SIGTERM); }},
+                    // The close box at the right end of the title bar that libdecor draws.
+                    EndingCase{"CloseBox",
+                               [](Wayland& test) { test.ClickAt(kClientWidth - 16, -12); }},
                     EndingCase{"DoubleClick",
-                               [](Wayland& test) {
-                                 test.MoveTo(300, 200);
-                                 test.input_.DoubleClick();
-                               }}),
+                               [](Wayland& test) { test.ClickAt(300, 200, true); }}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -147,8 +147,9 @@ std::optional<ClientArea> WaitForViewInOutput(XConnection& x, const WestonCompos
                                               int width, int height,
                                               std::chrono::milliseconds limit) {
   std::optional<ClientArea> found;
+  // Polled at once again: the start run's first frame stays up for one tick only.
   WaitUntil([&] { return (found = FindViewInOutput(x, compositor, width, height)).has_value(); },
-            limit);
+            limit, std::chrono::milliseconds(1));
   return found;
 }
 
