@@ -81,6 +81,23 @@ wayland_figures="$work/wayland_figures"
 if command -v weston >/dev/null; then
   echo "bench: start-up on Wayland (weston) next to X, $rounds rounds" >&2
   "$build/bench/startup_bench" --wayland "$rounds" >"$wayland_figures"
+  # Showing a frame on Wayland: show_bench as a client of a weston on this script's Xvfb
+  # (weston ends with its X server, should this script stop early).
+  mkdir -m 0700 "$work/wayland-runtime"
+  XDG_RUNTIME_DIR="$work/wayland-runtime" DISPLAY="$x_display" weston --backend=x11-backend.so \
+    --socket=radial-bench --no-config --idle-time=0 --width=800 --height=600 \
+    >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 300); do
+    [ -S "$work/wayland-runtime/radial-bench" ] && break
+    sleep 0.1
+  done
+  echo "bench: showing a frame through SDL on Wayland" >&2
+  google_medians "wayland_" env -u DISPLAY XDG_RUNTIME_DIR="$work/wayland-runtime" \
+    WAYLAND_DISPLAY=radial-bench SDL_VIDEODRIVER=wayland RADIAL_NO_MESSAGE_BOX=1 \
+    "$build/bench/show_bench"
+  kill "$weston_pid" 2>/dev/null || true
+  wait "$weston_pid" 2>/dev/null || true
 else
   echo "bench: no weston, so no start-up on Wayland" >&2
   : >"$wayland_figures"
@@ -142,4 +159,7 @@ awk '
         sprintf("%.2f", value["startup_wayland_ratio"]))
     row("  Wayland, OpenGL ES 2 renderer", sprintf("%.1f ms", value["startup_wayland_opengles2_ms"]),
         sprintf("%.2f", value["startup_wayland_opengles2_ratio"]))
-  }' "$wayland_figures"
+    if ("wayland_ShowChangedFrame" in value)
+      row("show a changed frame, X11 / Wayland", sprintf("%.1f us", value["x11_ShowChangedFrame"]),
+          sprintf("%.1f us", value["wayland_ShowChangedFrame"]))
+  }' "$figures" "$wayland_figures"
