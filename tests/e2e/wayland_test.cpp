@@ -198,6 +198,30 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, WaylandKeys,
                            return std::string(info.param.name);
                          });
 
+// Frame changes a second over `sightings` (the first one starts the clock).
+double ChangesPerSecond(const std::vector<Screen::Sighting>& sightings) {
+  const std::chrono::duration<double> span = sightings.back().at - sightings.front().at;
+  return static_cast<double>(sightings.size() - 1) / span.count();
+}
+
+// The pointer on the view's top-left pixel makes the pause count 0, as on X: both rates come
+// from the same run and the same captures, so only their ratio counts.
+TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
+  ASSERT_EQ(start_pace.size(), 9u);
+  MoveTo(kInnerLeft, kInnerTop);
+  ASSERT_TRUE(WaitUntil([&] { return Has("wl_pointer"); })) << "the pointer never entered";
+  // Past the tick that was under way when the pointer moved.
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(9);
+  ASSERT_EQ(top_left_pace.size(), 9u);
+  const double slow = ChangesPerSecond(start_pace);
+  const double fast = ChangesPerSecond(top_left_pace);
+  EXPECT_GT(fast, 4 * slow) << "start pace " << slow << " changes/s, top-left " << fast;
+}
+
 TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
