@@ -88,9 +88,8 @@ class Wayland : public testing::Test {
 
   // The pointer to client pixel (client_x, client_y), and a click there once the program
   // knows the pointer is over its window: a click that weston sends before the enter would
-  // go nowhere. On a loaded machine weston now and then lets a move into a new window pass
-  // without an enter; the pointer then steps between the pixel and its right neighbour until
-  // one comes.
+  // go nowhere. Until the enter shows in the trace the move is repeated, every other time
+  // one pixel to the right, so that each repetition is a real move.
   void ClickAt(int client_x, int client_y, bool twice = false) {
     int nudge = 0;
     ASSERT_TRUE(WaitUntil(
