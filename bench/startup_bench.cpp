@@ -4,6 +4,9 @@
 // round, and the medians are printed.
 //
 //   startup_bench [rounds] [radial program]
+//   startup_bench --wayland [rounds] [radial program]    radial on weston next to radial on X
+#include <turbojpeg.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -218,10 +221,98 @@ int Run(int rounds, const std::string& program) {
   return 0;
 }
 
+// ---- Start-up on Wayland, next to X ---------------------------------------------------
+// radial on a weston nested in the same Xvfb (e2e::WestonCompositor), from spawning it to the
+// first capture of weston's output that shows its view (with frame 0), alternated with radial
+// straight on the X server. On Wayland the window surface is SDL's accelerated one; the
+// variants name its renderer through SDL_FRAMEBUFFER_ACCELERATION (which wins over the
+// program's own choice): SDL's default, then OpenGL ES 2.
+
+struct WaylandVariant {
+  const char* name;
+  const char* renderer;  // SDL_FRAMEBUFFER_ACCELERATION, nullptr: SDL's default
+};
+constexpr WaylandVariant kWaylandVariants[] = {{"wayland", nullptr},
+                                               {"wayland_opengles2", "opengles2"}};
+
+double StartOnWayland(e2e::XConnection& x, const e2e::WestonCompositor& compositor,
+                      const e2e::FrameSet& frames, const std::string& program,
+                      const WaylandVariant& variant) {
+  e2e::Environment environment = compositor.ClientEnvironment();
+  if (variant.renderer != nullptr) {
+    environment.Set("SDL_FRAMEBUFFER_ACCELERATION", variant.renderer);
+  }
+  const auto spawned = Clock::now();
+  e2e::ChildProcess child({program}, environment);
+  std::optional<e2e::ClientArea> area;
+  while (!area && Clock::now() < spawned + kLimit) {
+    area = e2e::FindViewInOutput(x, compositor, kClientWidth, kClientHeight);
+    if (!area) std::this_thread::sleep_for(kCaptureInterval);
+  }
+  const auto shown = Clock::now();
+  if (!area) throw e2e::HarnessError(std::string(variant.name) + ": no view showed\n" +
+                                     child.StandardError());
+  const std::optional<Capture> whole = e2e::CaptureWindow(
+      x, area->window, kClientWidth, kClientHeight, area->inside_x, area->inside_y);
+  // The view's edge comes with the first frame; a loaded machine can see it a tick late,
+  // which the medians absorb, but it must show a frame whole.
+  if (!whole || frames.Identify(*whole).frame < 0) {
+    throw e2e::HarnessError(std::string(variant.name) + ": the view showed no frame whole");
+  }
+  child.Kill();
+  // Gone from the output before the next run looks for a view.
+  if (!e2e::WaitUntil([&] {
+        return !e2e::FindViewInOutput(x, compositor, kClientWidth, kClientHeight);
+      })) {
+    throw e2e::HarnessError("the view stayed in weston's output after the program ended");
+  }
+  return std::chrono::duration<double, std::milli>(shown - spawned).count();
+}
+
+int RunWayland(int rounds, const std::string& program) {
+  e2e::XvfbServer server({1280, 1024});
+  const e2e::WestonCompositor compositor(server);
+  Bench bench(server, RADIAL_FRAMES_DIR);
+  e2e::XConnection x(server.display_name());
+  const e2e::FrameSet frames(RADIAL_FRAMES_DIR);
+  const Contender radial_on_x{"radial", {program}, kCaption, kInnerLeft, kInnerTop};
+
+  std::vector<double> x_ms;
+  std::vector<std::vector<double>> wayland_ms(std::size(kWaylandVariants));
+  for (int round = 0; round < rounds; ++round) {
+    x_ms.push_back(bench.Run(radial_on_x).startup_ms);
+    std::fprintf(stderr, "startup_bench: round %d: x11 %.1f ms", round + 1, x_ms.back());
+    for (std::size_t index = 0; index < std::size(kWaylandVariants); ++index) {
+      wayland_ms[index].push_back(
+          StartOnWayland(x, compositor, frames, program, kWaylandVariants[index]));
+      std::fprintf(stderr, ", %s %.1f ms", kWaylandVariants[index].name, wayland_ms[index].back());
+    }
+    std::fprintf(stderr, "\n");
+  }
+  std::printf("startup_x11_side_by_side_ms %.1f\n", Median(x_ms));
+  for (std::size_t index = 0; index < std::size(kWaylandVariants); ++index) {
+    std::printf("startup_%s_ms %.1f\n", kWaylandVariants[index].name, Median(wayland_ms[index]));
+    std::printf("startup_%s_ratio %.3f\n", kWaylandVariants[index].name,
+                Median(wayland_ms[index]) / Median(x_ms));
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace radial::bench
 
 int main(int argc, char** argv) {
+  // startup_bench --wayland [rounds] [radial program]: start-up on Wayland next to X.
+  if (argc > 1 && std::string(argv[1]) == "--wayland") {
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 10;
+    const std::string program = argc > 3 ? argv[3] : RADIAL_PROGRAM;
+    try {
+      return radial::bench::RunWayland(std::max(rounds, 1), program);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "startup_bench: %s\n", error.what());
+      return 1;
+    }
+  }
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
   const std::string program = argc > 2 ? argv[2] : RADIAL_PROGRAM;
   if (rounds < 1) {

@@ -63,6 +63,34 @@ on_x "$build/bench/pace_bench" 100 >>"$figures"
 echo "bench: frames a second at scale 2, $rounds rounds" >&2
 on_x "$build/bench/fps_bench" "$rounds" 1 2 >>"$figures"
 
+# ---- Start-up on Wayland -------------------------------------------------------------------
+# radial on a weston nested in a private Xvfb, alternated with radial straight on that Xvfb.
+wayland_figures="$work/wayland_figures"
+if command -v weston >/dev/null; then
+  echo "bench: start-up on Wayland (weston) next to X, $rounds rounds" >&2
+  "$build/bench/startup_bench" --wayland "$rounds" >"$wayland_figures"
+  # Showing a frame on Wayland: show_bench as a client of a weston on this script's Xvfb
+  # (weston ends with its X server, should this script stop early).
+  mkdir -m 0700 "$work/wayland-runtime"
+  XDG_RUNTIME_DIR="$work/wayland-runtime" DISPLAY="$x_display" weston --backend=x11-backend.so \
+    --socket=radial-bench --no-config --idle-time=0 --width=800 --height=600 \
+    >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 300); do
+    [ -S "$work/wayland-runtime/radial-bench" ] && break
+    sleep 0.1
+  done
+  echo "bench: showing a frame through SDL on Wayland" >&2
+  google_medians "wayland_" env -u DISPLAY XDG_RUNTIME_DIR="$work/wayland-runtime" \
+    WAYLAND_DISPLAY=radial-bench SDL_VIDEODRIVER=wayland RADIAL_NO_MESSAGE_BOX=1 \
+    "$build/bench/show_bench"
+  kill "$weston_pid" 2>/dev/null || true
+  wait "$weston_pid" 2>/dev/null || true
+else
+  echo "bench: no weston, so no start-up on Wayland" >&2
+  : >"$wayland_figures"
+fi
+
 # ---- The table ----------------------------------------------------------------------------
 awk '
   { value[$1] = $2; unit[$1] = $3 }
@@ -127,3 +155,21 @@ awk '
     row("  2x against 1x, radial", "", "",
         sprintf("%.2f", value["fps_radial_2x"] / value["fps_radial"]))
   }' "$figures"
+
+# ---- The Wayland table ----------------------------------------------------------------------
+awk '
+  { value[$1] = $2 }
+  function row(measure, time, ratio) { printf "%-44s %14s %14s\n", measure, time, ratio }
+  END {
+    if (!("startup_wayland_ms" in value)) exit
+    print ""
+    row("start-up, exec to the first frame (median)", "", "ratio to X")
+    row("  X11, plain framebuffer, side by side", sprintf("%.1f ms", value["startup_x11_side_by_side_ms"]), "1.00")
+    row("  Wayland, SDL default renderer", sprintf("%.1f ms", value["startup_wayland_ms"]),
+        sprintf("%.2f", value["startup_wayland_ratio"]))
+    row("  Wayland, OpenGL ES 2 renderer", sprintf("%.1f ms", value["startup_wayland_opengles2_ms"]),
+        sprintf("%.2f", value["startup_wayland_opengles2_ratio"]))
+    if ("wayland_ShowChangedFrame" in value)
+      row("show a changed frame, X11 / Wayland", sprintf("%.1f us", value["x11_ShowChangedFrame"]),
+          sprintf("%.1f us", value["wayland_ShowChangedFrame"]))
+  }' "$figures" "$wayland_figures"

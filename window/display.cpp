@@ -62,6 +62,27 @@ std::optional<std::string> NoDisplayVerdict(const DisplayEnvironment& environmen
   return std::nullopt;
 }
 
+std::string ExpectedVideoDriver(const DisplayEnvironment& environment,
+                                const std::vector<std::string_view>& sdl_driver_order) {
+  if (IsSet(environment.sdl_videodriver)) {
+    const std::string_view chosen(environment.sdl_videodriver);
+    return std::string(chosen.substr(0, chosen.find(',')));
+  }
+  for (std::string_view driver : sdl_driver_order) {
+    if (driver == "x11" && IsSet(environment.display)) return "x11";
+    if (driver == "wayland" && IsSet(environment.wayland_display)) return "wayland";
+  }
+  return {};
+}
+
+bool DriverHasPlainFramebuffer(std::string_view driver) {
+  constexpr std::array<std::string_view, 2> kWithoutFramebuffer{"wayland", "KMSDRM"};
+  for (std::string_view without : kWithoutFramebuffer) {
+    if (driver == without) return false;
+  }
+  return true;
+}
+
 bool MessageBoxWanted(const char* current_video_driver, const char* no_message_box_setting) {
   if (IsSet(no_message_box_setting)) return false;
   if (current_video_driver == nullptr) return false;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace radial {
 
@@ -32,6 +33,22 @@ std::optional<std::string> NoDisplayBeforeStart(const DisplayEnvironment& enviro
 std::optional<std::string> NoDisplayVerdict(const DisplayEnvironment& environment,
                                             const char* current_driver,
                                             std::string_view sdl_error);
+
+// ---- The driver and its window surface ---------------------------------------------------
+
+// The video driver SDL will start, as far as the environment tells before SDL_Init: the first
+// name in SDL_VIDEODRIVER (a comma-separated list) when it is set, otherwise the first of
+// `sdl_driver_order` (SDL's own order of trying them) whose display the environment names:
+// "x11" with DISPLAY, "wayland" with WAYLAND_DISPLAY. Empty when neither. Start-up settings
+// that only one window system reads are set by this, because they must be in place before
+// SDL_Init reads them.
+std::string ExpectedVideoDriver(const DisplayEnvironment& environment,
+                                const std::vector<std::string_view>& sdl_driver_order);
+
+// Whether `driver` can back the window surface with SDL's plain framebuffer, shared memory
+// the window system copies from. Wayland and the console (KMSDRM) drivers have none: their
+// window surface needs SDL's accelerated one, a renderer with one streaming texture.
+bool DriverHasPlainFramebuffer(std::string_view driver);
 
 // Message boxes: a run-time error shows one only where it can be seen and someone is there to
 // close it. Never under a driver that shows nothing, never before video is up, and never when

@@ -12,17 +12,26 @@
 namespace radial {
 namespace {
 
-std::string Joined(std::string_view what_failed, std::string_view why) {
+std::string Joined(std::string_view what_failed, std::string_view why,
+                   std::string_view failed_call) {
   std::string text(what_failed);
   text += ": ";
-  text += why;
+  if (!why.empty()) {
+    text += why;
+  } else if (!failed_call.empty()) {
+    text += failed_call;
+    text += " failed without giving a reason";
+  } else {
+    text += "no reason was given";
+  }
   return text;
 }
 
 }  // namespace
 
-StartupError::StartupError(std::string_view what_failed, std::string_view why)
-    : std::runtime_error(Joined(what_failed, why)) {}
+StartupError::StartupError(std::string_view what_failed, std::string_view why,
+                           std::string_view failed_call)
+    : std::runtime_error(Joined(what_failed, why, failed_call)) {}
 
 RunTimeError::RunTimeError(std::string_view what) : std::runtime_error(std::string(what)) {}
 

@@ -12,10 +12,13 @@ namespace radial {
 
 // Start-up could not finish (no display, a frame that does not decode, SDL refusing a
 // window). what() is "<what failed>: <why>"; main prints it after "radial: " and exits 1.
-// No window has been shown.
+// No window has been shown. A library can fail without saying why (SDL_GetError() empty):
+// then the reason names `failed_call`, the call that failed, so that something always
+// follows the colon.
 class StartupError : public std::runtime_error {
  public:
-  StartupError(std::string_view what_failed, std::string_view why);
+  StartupError(std::string_view what_failed, std::string_view why,
+               std::string_view failed_call = {});
 };
 
 // A run-time error that has already been reported (ReportRunTimeError): main only exits 1.

@@ -19,7 +19,7 @@ Picture Picture::Blank(int width, int height) {
     throw StartupError(
         "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
             " pixels cannot be made",
-        SDL_GetError());
+        SDL_GetError(), "SDL_CreateRGBSurfaceWithFormat");
   }
   // Showing copies the pixels as they are: no blending, whatever the format's alpha.
   SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_NONE);
@@ -36,7 +36,7 @@ void Picture::ConvertTo(const SDL_PixelFormat& format) {
   if (!converted) {
     throw StartupError(std::string("a picture cannot be converted to ") +
                            SDL_GetPixelFormatName(format.format),
-                       SDL_GetError());
+                       SDL_GetError(), "SDL_ConvertSurface");
   }
   SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_NONE);
   surface_ = std::move(converted);

@@ -1,7 +1,8 @@
 // The SDL2 forms run time: start-up of the video and the window, the one switch that turns
 // SDL events into the view's event procedures, and painting into the window's own surface
-// (no renderer: under X a GL-backed renderer takes 50 to 100 ms to start, the window's own
-// surface well under a millisecond).
+// (SDL's plain framebuffer where the driver has one: under X a GL-backed renderer takes 50 to
+// 100 ms to start, the plain surface well under a millisecond; SDL's accelerated surface on
+// Wayland, which has no other).
 #include "window/sdl_forms.hpp"
 
 #include <SDL.h>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/identity.hpp"
 #include "window/display.hpp"
@@ -98,20 +101,22 @@ SDL_Rect VisibleInnerArea(const SDL_Surface& target, int scale) {
 
 std::string SdlFailure(const char* call) { return std::string(call) + " failed: " + SDL_GetError(); }
 
-// Two things SDL 2 starts on X cost more than the window itself, and the frame view needs
+// Two things SDL 2 starts cost more than the window itself, and the frame view needs
 // neither; SDL has no hint for them, so start-up sets what Xlib and libdbus read instead,
 // unless the user has set it already:
-// - XCOMPOSEFILE: the input method's compose table is left empty instead of parsing the
-//   locale's (thousands of lines, about 9 ms). Every single key's character still arrives
-//   as text, "+", "-", "/" and "*" from the keypad and with Shift included; only multi-key
-//   compose sequences are gone, and the view takes no character that needs one.
+// - XCOMPOSEFILE, only where SDL will start its X11 driver: Xlib's input method leaves its
+//   compose table empty instead of parsing the locale's (thousands of lines, about 9 ms).
+//   Every single key's character still arrives as text, "+", "-", "/" and "*" from the
+//   keypad and with Shift included; only multi-key compose sequences are gone, and the view
+//   takes no character that needs one. xkbcommon, which reads the same variable for SDL's
+//   Wayland driver, refuses /dev/null with an error on stderr, so there it stays unset.
 // - DBUS_SESSION_BUS_ADDRESS, set only when there is no session bus: SDL_Init connects to
 //   the bus, and without an address libdbus forks dbus-launch to start one (a few ms, and a
 //   daemon left behind where dbus-launch is installed). An address of no known kind fails
 //   at once. With a session bus, as on a desktop, nothing changes.
-void SkipUnneededDesktopServices() {
+void SkipUnneededDesktopServices(std::string_view expected_driver) {
   constexpr int kKeepUsersValue = 0;
-  setenv("XCOMPOSEFILE", "/dev/null", kKeepUsersValue);
+  if (expected_driver == "x11") setenv("XCOMPOSEFILE", "/dev/null", kKeepUsersValue);
   setenv("DBUS_SESSION_BUS_ADDRESS", "radial-no-session-bus:", kKeepUsersValue);
 }
 
@@ -148,8 +153,31 @@ void SetTheWindowIcon(SDL_Window& window) {
   SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<unsigned char*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
       SDL_PIXELFORMAT_RGBA32));
-  if (!surface) throw StartupError("the window's icon cannot be made", SDL_GetError());
+  if (!surface) {
+    throw StartupError("the window's icon cannot be made", SDL_GetError(),
+                       "SDL_CreateRGBSurfaceWithFormatFrom");
+  }
   SDL_SetWindowIcon(&window, surface.get());
+}
+
+// SDL's video drivers in the order SDL_Init tries them.
+std::vector<std::string_view> SdlDriverOrder() {
+  std::vector<std::string_view> order;
+  for (int index = 0; index < SDL_GetNumVideoDrivers(); ++index) {
+    order.emplace_back(SDL_GetVideoDriver(index));
+  }
+  return order;
+}
+
+// How the window surface is backed, chosen once the driver is known (SDL reads the hint at
+// the first SDL_GetWindowSurface, and only then). Where the driver has a plain framebuffer
+// it is that: left to itself SDL backs the surface with an OpenGL renderer, which under X
+// costs more to start (50 to 90 ms) than everything else together, and shows a frame
+// slower. Where it has none (Wayland), SDL's accelerated surface is the only one there is:
+// SDL's renderer with one streaming texture, which is what a renderer of our own would be.
+// A value the user put in SDL_FRAMEBUFFER_ACCELERATION wins over both.
+void ChooseWindowSurface(std::string_view driver) {
+  if (DriverHasPlainFramebuffer(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 }  // namespace
@@ -157,15 +185,11 @@ void SetTheWindowIcon(SDL_Window& window) {
 // ---- Video ------------------------------------------------------------------------------
 
 SdlVideo::SdlVideo() {
-  // The window surface must be SDL's plain framebuffer: left to itself SDL backs it with a
-  // GL renderer, which costs more to start than everything else together.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click on the window while another window has the focus is a click like any other.
   // SDL's X11 layer would drop a left press that comes within 10 ms of the window taking
   // the focus, and as it stamps both when the pump reads them, the press that gave the
   // focus would always be lost: a double-click on an inactive window would be one Click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SkipUnneededDesktopServices();
   NameTheWindowForTheDesktop();
 
   const DisplayEnvironment environment{std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
@@ -173,6 +197,7 @@ SdlVideo::SdlVideo() {
   if (const auto cause = NoDisplayBeforeStart(environment)) {
     throw StartupError("no display", *cause);
   }
+  SkipUnneededDesktopServices(ExpectedVideoDriver(environment, SdlDriverOrder()));
   // Only video (and with it events): no audio, joystick or timer to start.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const std::string sdl_error = SDL_GetError();
@@ -183,6 +208,7 @@ SdlVideo::SdlVideo() {
     SDL_Quit();
     throw StartupError("no display", *cause);
   }
+  ChooseWindowSurface(SDL_GetCurrentVideoDriver());
 }
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }
@@ -197,7 +223,7 @@ SdlForms::SdlForms(FrameHolders images, std::optional<int> scale) : images_(std:
   // connection, which comes with the first window.
   window_.reset(SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
-  if (!window_) throw StartupError("the window cannot be made", SDL_GetError());
+  if (!window_) throw StartupError("the window cannot be made", SDL_GetError(), "SDL_CreateWindow");
   SetTheWindowIcon(*window_);
   scale_ = scale ? *scale : ChosenScale(*window_);
   if (scale_ != 1) {
@@ -208,7 +234,8 @@ SdlForms::SdlForms(FrameHolders images, std::optional<int> scale) : images_(std:
 
   SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
   if (window_surface == nullptr) {
-    throw StartupError("the window's surface cannot be made", SDL_GetError());
+    throw StartupError("the window's surface cannot be made", SDL_GetError(),
+                       "SDL_GetWindowSurface");
   }
   // Once, so that every later showing is one plain copy.
   for (Picture& picture : images_) picture.ConvertTo(*window_surface->format);
@@ -218,7 +245,8 @@ SdlForms::SdlForms(FrameHolders images, std::optional<int> scale) : images_(std:
                                                      window_surface->format->format));
   if (!form_surface_ ||
       SDL_FillRect(form_surface_.get(), nullptr, Pixel(*form_surface_, kButtonFace)) != 0) {
-    throw StartupError("the window's drawing surface cannot be made", SDL_GetError());
+    throw StartupError("the window's drawing surface cannot be made", SDL_GetError(),
+                       form_surface_ ? "SDL_FillRect" : "SDL_CreateRGBSurfaceWithFormat");
   }
   SDL_SetSurfaceBlendMode(form_surface_.get(), SDL_BLENDMODE_NONE);
 

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace radial {
 namespace {
@@ -85,6 +87,50 @@ TEST(NoDisplayBeforeStart, GivesUpOnlyWhenNothingNamesADisplay) {
         << (c.environment.sdl_videodriver ? c.environment.sdl_videodriver : "-") << " "
         << (c.environment.display ? c.environment.display : "-") << " "
         << (c.environment.wayland_display ? c.environment.wayland_display : "-");
+  }
+}
+
+// SDL's order of trying its drivers in Debian's SDL 2.26, and one with Wayland first.
+const std::vector<std::string_view> kX11First{"x11", "wayland", "KMSDRM", "offscreen", "dummy"};
+const std::vector<std::string_view> kWaylandFirst{"wayland", "x11", "KMSDRM", "offscreen"};
+
+struct ExpectedDriverCase {
+  DisplayEnvironment environment;
+  const std::vector<std::string_view>* order;
+  const char* expected;
+};
+
+TEST(ExpectedVideoDriver, IsTheChosenOneOrTheFirstWhoseDisplayIsNamed) {
+  const ExpectedDriverCase kCases[] = {
+      {{nullptr, ":0", nullptr}, &kX11First, "x11"},
+      {{nullptr, nullptr, "wayland-0"}, &kX11First, "wayland"},
+      {{nullptr, ":0", "wayland-0"}, &kX11First, "x11"},
+      {{nullptr, ":0", "wayland-0"}, &kWaylandFirst, "wayland"},
+      {{"", ":0", ""}, &kWaylandFirst, "x11"},
+      {{"wayland", ":0", nullptr}, &kX11First, "wayland"},
+      {{"x11", nullptr, "wayland-0"}, &kX11First, "x11"},
+      {{"wayland,x11", ":0", "wayland-0"}, &kX11First, "wayland"},
+      {{"offscreen", nullptr, nullptr}, &kX11First, "offscreen"},
+      {{nullptr, nullptr, nullptr}, &kX11First, ""}};
+  for (const ExpectedDriverCase& c : kCases) {
+    EXPECT_EQ(ExpectedVideoDriver(c.environment, *c.order), c.expected)
+        << (c.environment.sdl_videodriver ? c.environment.sdl_videodriver : "-") << " "
+        << (c.environment.display ? c.environment.display : "-") << " "
+        << (c.environment.wayland_display ? c.environment.wayland_display : "-") << " "
+        << c.order->front() << " first";
+  }
+}
+
+struct FramebufferCase {
+  const char* driver;
+  bool has_plain_framebuffer;
+};
+
+TEST(DriverHasPlainFramebuffer, AllButWaylandAndTheConsole) {
+  constexpr FramebufferCase kCases[] = {{"x11", true},      {"offscreen", true}, {"dummy", true},
+                                        {"wayland", false}, {"KMSDRM", false}};
+  for (const FramebufferCase& c : kCases) {
+    EXPECT_EQ(DriverHasPlainFramebuffer(c.driver), c.has_plain_framebuffer) << c.driver;
   }
 }
 

@@ -159,7 +159,8 @@ Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, i
 
 FrameMatch Screen::Look() {
   const std::optional<Capture> capture =
-      CaptureWindow(x_, area_.window, kClientWidth * scale_, kClientHeight * scale_);
+      CaptureWindow(x_, area_.window, kClientWidth * scale_, kClientHeight * scale_,
+                    area_.inside_x, area_.inside_y);
   if (!capture) return {};
   if (scale_ == 1) return frames_.Identify(*capture);
   const std::optional<Capture> view_pixels = ViewPixels(*capture, scale_);

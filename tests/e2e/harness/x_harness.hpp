@@ -188,6 +188,10 @@ struct ClientArea {
   int y = 0;
   int width = 0;
   int height = 0;
+  // Where client pixel (0, 0) lies inside `window`: 0 for a window of the program's own, not
+  // for a program shown inside a Wayland compositor's output window.
+  int inside_x = 0;
+  int inside_y = 0;
 };
 
 // The window, among all windows of the screen, whose _NET_WM_NAME (or WM_NAME) is exactly
@@ -241,9 +245,10 @@ struct Capture {
   Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// The top-left `width` x `height` pixels of `window` (XGetImage); nullopt when the window
-// is gone or not viewable.
-std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width, int height);
+// The `width` x `height` pixels of `window` (XGetImage) from its pixel (left, top); nullopt
+// when the window is gone or not viewable.
+std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width, int height,
+                                     int left = 0, int top = 0);
 
 // ---- Telling the frames apart -----------------------------------------------------------
 
@@ -407,5 +412,50 @@ struct WholeWindowMatch {
   int height = 0;
 };
 WholeWindowMatch LookAtWholeWindow(XConnection& x, const FrameSet& frames, XWindowId window);
+
+// ---- A Wayland compositor --------------------------------------------------------------
+
+// A private weston with its X11 backend: its output is one X window on `server`, in which it
+// draws its desktop and the Wayland clients' windows, and the X pointer and keyboard on that
+// window are its seat. Its XDG_RUNTIME_DIR is a directory of its own (mode 0700, removed by
+// the destructor) and its socket has a name of its own. Up when the constructor returns: the
+// socket is there and the output window is mapped and has the X keyboard focus, as a window
+// manager would give it. Throws HarnessError otherwise. The destructor stops it.
+class WestonCompositor {
+ public:
+  explicit WestonCompositor(const XvfbServer& server, ScreenSize output = {800, 600});
+  ~WestonCompositor();
+  WestonCompositor(const WestonCompositor&) = delete;
+  WestonCompositor& operator=(const WestonCompositor&) = delete;
+
+  // A Wayland client's environment, as users meet it: WAYLAND_DISPLAY and XDG_RUNTIME_DIR of
+  // this compositor, SDL_VIDEODRIVER=wayland, no DISPLAY; message boxes off and no D-Bus
+  // session, as in XvfbServer::ClientEnvironment.
+  Environment ClientEnvironment() const;
+  // The output window on the X server.
+  XWindowId output_window() const { return output_window_; }
+  ScreenSize output_size() const { return output_; }
+  const std::string& socket_name() const { return socket_name_; }
+  std::string Log() const;  // what weston printed
+  bool Running();
+
+ private:
+  ScreenSize output_;
+  const XvfbServer& server_;
+  std::string runtime_dir_;
+  std::string socket_name_;
+  std::optional<ChildProcess> process_;
+  XWindowId output_window_ = 0;
+};
+
+// The program's client area inside the compositor's output, found by the frame view's edge
+// (the shadow line along its top and left, the dark shadow inside it, the highlight on its
+// right): a client area of `width` x `height` with `window` the output window and inside_x,
+// inside_y where it lies in it. nullopt until the view shows.
+std::optional<ClientArea> FindViewInOutput(XConnection& x, const WestonCompositor& compositor,
+                                           int width, int height);
+std::optional<ClientArea> WaitForViewInOutput(XConnection& x, const WestonCompositor& compositor,
+                                              int width, int height,
+                                              std::chrono::milliseconds limit = kGenerousLimit);
 
 }  // namespace radial::e2e

@@ -296,11 +296,12 @@ std::optional<XWindowId> MapWatcher::WaitForMap(std::chrono::milliseconds limit)
 
 // ---- Capture ----------------------------------------------------------------------------
 
-std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width, int height) {
+std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width, int height,
+                                     int left, int top) {
   Display* display = x.display();
   XImage* image = nullptr;
   WithoutXError(display, [&] {
-    image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+    image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
                       static_cast<unsigned>(height), AllPlanes, ZPixmap);
   });
   if (image == nullptr) return std::nullopt;

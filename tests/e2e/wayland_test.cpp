@@ -1,0 +1,279 @@
+// The program on a native Wayland compositor: weston nested in a private Xvfb, the program run
+// with WAYLAND_DISPLAY and SDL_VIDEODRIVER=wayland and no DISPLAY. Its window is seen inside
+// weston's output window; its Wayland requests and events are traced (WAYLAND_DEBUG=client) on
+// its stderr, which tells its title and when it has the keyboard.
+#include <signal.h>
+
+#include <regex>
+#include <sstream>
+
+#include "tests/e2e/session.hpp"
+
+namespace radial::e2e {
+namespace {
+
+// A line of libwayland's trace: "[1234567.890]  -> xdg_toplevel@35.set_title(...)".
+bool IsWaylandTrace(const std::string& line) {
+  static const std::regex kTraceLine(R"(^\[ *[0-9]+\.[0-9]+\] .*)");
+  return std::regex_match(line, kTraceLine);
+}
+
+// The lines of `standard_error` that are not the trace: what the program and its libraries
+// said themselves.
+std::string OwnLines(const std::string& standard_error) {
+  std::istringstream lines(standard_error);
+  std::string own;
+  for (std::string line; std::getline(lines, line);) {
+    if (!IsWaylandTrace(line)) own += line + "\n";
+  }
+  return own;
+}
+
+int Occurrences(const std::string& text, const std::regex& pattern) {
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+}
+
+class Wayland : public testing::Test {
+ public:
+  static void SetUpTestSuite() { frames_ = new FrameSet(RADIAL_FRAMES_DIR); }
+  static void TearDownTestSuite() {
+    delete frames_;
+    frames_ = nullptr;
+  }
+
+  Wayland() : x_(server_.display_name()), input_(server_) {}
+
+  void TearDown() override {
+    if (HasFailure()) {
+      if (program_) std::cerr << "the program's error output:\n" << program_->StandardError();
+      std::cerr << "weston's log:\n" << compositor_.Log() << "\n";
+    }
+  }
+
+  // Starts the program on the compositor, its Wayland traffic traced, and waits for its view
+  // inside the output. Weston's pointer is left on its panel along the output's top, where
+  // no window is placed: a window that appears under it takes its position as input (it
+  // sets the pace), and weston draws its cursor into the output, over the frames. The X
+  // pointer then leaves weston's window, so that the next move into it is an enter.
+  void Start() {
+    input_.MoveTo(compositor_.output_window(), compositor_.output_size().width - 40, 8);
+    input_.Run({"mousemove", "--sync", std::to_string(server_.size().width - 1),
+                std::to_string(server_.size().height - 1)});
+    Environment environment = compositor_.ClientEnvironment();
+    environment.Set("WAYLAND_DEBUG", "client");
+    program_.emplace(std::vector<std::string>{RADIAL_PROGRAM}, environment);
+    const std::optional<ClientArea> area =
+        WaitForViewInOutput(x_, compositor_, kClientWidth, kClientHeight);
+    ASSERT_TRUE(area.has_value()) << "the view never showed in weston's output";
+    screen_.emplace(x_, *frames_, *area);
+  }
+
+  // Output-window coordinates of client pixel (client_x, client_y); rows above 0 are the
+  // title bar.
+  void MoveTo(int client_x, int client_y) {
+    const ClientArea& area = screen_->area();
+    input_.MoveTo(area.window, area.inside_x + client_x, area.inside_y + client_y);
+  }
+
+  // Whether the program's surfaces have the keyboard (the pointer) now: more enters than
+  // leaves in its trace.
+  bool Has(const char* device) const {
+    const std::regex enter(std::string(device) + R"(@[0-9]+\.enter\()");
+    const std::regex leave(std::string(device) + R"(@[0-9]+\.leave\()");
+    const std::string trace = program_->StandardError();
+    return Occurrences(trace, enter) > Occurrences(trace, leave);
+  }
+  bool HasKeyboard() const { return Has("wl_keyboard"); }
+
+  // The pointer to client pixel (client_x, client_y), and a click there once the program
+  // knows the pointer is over its window: a click that weston sends before the enter would
+  // go nowhere. Until the enter shows in the trace the move is repeated, every other time
+  // one pixel to the right, so that each repetition is a real move.
+  void ClickAt(int client_x, int client_y, bool twice = false) {
+    int nudge = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          MoveTo(client_x + nudge, client_y);
+          nudge = 1 - nudge;
+          return Has("wl_pointer");
+        },
+        kGenerousLimit, std::chrono::milliseconds(100)))
+        << "the pointer never entered";
+    if (twice) {
+      input_.DoubleClick();
+    } else {
+      input_.Click();
+    }
+  }
+
+  // A click on the title bar gives the window the keyboard, as a user does, without a click
+  // on the view (which would switch the manual mode).
+  void GiveItTheKeyboard() {
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kClientWidth / 3, -8));
+    ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(); })) << "the keyboard never entered";
+    // A click on the title bar may start a move; find the view again where it is now.
+    const std::optional<ClientArea> area =
+        WaitForViewInOutput(x_, compositor_, kClientWidth, kClientHeight);
+    ASSERT_TRUE(area.has_value());
+    screen_.emplace(x_, *frames_, *area);
+  }
+
+  static inline FrameSet* frames_ = nullptr;
+  XvfbServer server_;
+  WestonCompositor compositor_{server_};
+  XConnection x_;
+  Xdotool input_;
+  std::optional<ChildProcess> program_;
+  std::optional<Screen> screen_;
+};
+
+TEST_F(Wayland, TitlesItsToplevelWithTheCaptionAndPlaysTheStartRunPixelExact) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string set_title = std::string(".set_title(\"") + kCaption + "\")";
+  EXPECT_TRUE(WaitUntil([&] {
+    return program_->StandardError().find(set_title) != std::string::npos;
+  })) << "no xdg_toplevel set_title with the caption";
+
+  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(26);
+  ASSERT_EQ(seen.size(), 26u);
+  std::string sequence;
+  for (const Screen::Sighting& sighting : seen) sequence += std::to_string(sighting.frame) + " ";
+  // The start run begins at frame 0. Between the program and the capture the compositor
+  // repaints its output on its own clock, and the view must be searched for in it, so on a
+  // loaded machine the first sighting can come a tick or two late; a start elsewhere in the
+  // loop does not pass.
+  EXPECT_LE(seen.front().frame, 2) << sequence;
+  int single_steps = 0;
+  for (std::size_t i = 1; i < seen.size(); ++i) {
+    const int step = ForwardStep(seen[i - 1].frame, seen[i].frame);
+    EXPECT_TRUE(step == 1 || step == 2) << "step " << step << " in " << sequence;
+    if (step == 1) ++single_steps;
+  }
+  EXPECT_GE(single_steps, 20) << sequence;
+
+  // Every pixel of the client area as drawn: the edge and the frame, nothing scaled. A
+  // capture can meet weston halfway through putting the next frame on its window, so the
+  // captures are polled for one that shows a frame whole; a frame drawn inexactly never does.
+  FrameMatch match;
+  EXPECT_TRUE(WaitUntil([&] {
+    match = screen_->Look();
+    return match.frame >= 0 && match.difference == 0.0;
+  })) << "frame " << match.frame << " is not drawn exactly: " << match.difference;
+  EXPECT_TRUE(match.edge_intact);
+  EXPECT_EQ(OwnLines(program_->StandardError()), "");
+}
+
+// The two keyboards' step keys: "*" is Shift+8 on the main keyboard of the US layout.
+struct StepKeys {
+  const char* name;
+  const char* step_forward;
+  const char* step_back;
+};
+
+class WaylandKeys : public Wayland, public testing::WithParamInterface<StepKeys> {};
+
+TEST_P(WaylandKeys, StopStepAndEscapeEndWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
+  ASSERT_NO_FATAL_FAILURE(GiveItTheKeyboard());
+
+  input_.Key(GetParam().step_forward);
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value()) << "the animation never came to rest";
+  input_.Key(GetParam().step_back);
+  EXPECT_EQ(screen_->WaitForChangeFrom(*stopped), FrameAt(*stopped, -1));
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), FrameAt(*stopped, -1));
+
+  input_.Key("Escape");
+  EXPECT_EQ(program_->WaitForExit(), kExitedCleanly);
+  EXPECT_EQ(OwnLines(program_->StandardError()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, WaylandKeys,
+                         testing::Values(StepKeys{"MainKeyboard", "asterisk", "slash"},
+                                         StepKeys{"Keypad", "KP_Multiply", "KP_Divide"}),
+                         [](const testing::TestParamInfo<StepKeys>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Frame changes a second over `sightings` (the first one starts the clock).
+double ChangesPerSecond(const std::vector<Screen::Sighting>& sightings) {
+  const std::chrono::duration<double> span = sightings.back().at - sightings.front().at;
+  return static_cast<double>(sightings.size() - 1) / span.count();
+}
+
+// The pointer on the view's top-left pixel makes the pause count 0, as on X: both rates come
+// from the same run and the same captures, so only their ratio counts.
+TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
+  ASSERT_EQ(start_pace.size(), 9u);
+  MoveTo(kInnerLeft, kInnerTop);
+  ASSERT_TRUE(WaitUntil([&] { return Has("wl_pointer"); })) << "the pointer never entered";
+  // Past the tick that was under way when the pointer moved.
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(9);
+  ASSERT_EQ(top_left_pace.size(), 9u);
+  const double slow = ChangesPerSecond(start_pace);
+  const double fast = ChangesPerSecond(top_left_pace);
+  EXPECT_GT(fast, 4 * slow) << "start pace " << slow << " changes/s, top-left " << fast;
+}
+
+TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
+  constexpr int kColumn = 200;
+  ASSERT_NO_FATAL_FAILURE(ClickAt(kColumn, 100));
+  MoveTo(kColumn, 150);  // the first manual move: forward, and the run stops there
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value());
+
+  struct Move {
+    int column;
+    int row;
+    int moved_by;
+  };
+  // Down steps forward, up steps back, and a move along the same row counts as forward.
+  const Move moves[] = {{kColumn, 220, +1}, {kColumn, 300, +1}, {kColumn, 240, -1},
+                        {kColumn, 60, -1},  {350, 60, +1}};
+  int expected = *stopped;
+  for (const Move& move : moves) {
+    const int before = expected;
+    expected = FrameAt(expected, move.moved_by);
+    MoveTo(move.column, move.row);
+    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected)
+        << "moving to " << move.column << ", " << move.row;
+  }
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
+}
+
+// The ways a window system ends the program, as on X: status 0 and nothing said.
+struct EndingCase {
+  const char* name;
+  void (*end)(Wayland& test);
+};
+
+class WaylandEnds : public Wayland, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(WaylandEnds, WithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->WaitForAnyFrame().value_or(-1)));
+  ASSERT_NO_FATAL_FAILURE(GetParam().end(*this));
+  EXPECT_EQ(program_->WaitForExit(), kExitedCleanly);
+  EXPECT_EQ(OwnLines(program_->StandardError()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, WaylandEnds,
+    testing::Values(EndingCase{"Sigterm", [](Wayland& test) { test.program_->Signal(SIGTERM); }},
+                    // The close box at the right end of the title bar that libdecor draws.
+                    EndingCase{"CloseBox",
+                               [](Wayland& test) { test.ClickAt(kClientWidth - 16, -12); }},
+                    EndingCase{"DoubleClick",
+                               [](Wayland& test) { test.ClickAt(300, 200, true); }}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace radial::e2e
