@@ -14,6 +14,7 @@
 #include "window/display.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
+#include "window/startup_trace.hpp"
 
 namespace radial {
 namespace {
@@ -107,6 +108,7 @@ SdlVideo::SdlVideo() {
     SDL_Quit();
     throw StartupError("no display", *NoDisplayVerdict(environment, nullptr, sdl_error));
   }
+  MarkStartup(StartupMark::kVideoStarted);
   if (const auto cause = NoDisplayVerdict(environment, SDL_GetCurrentVideoDriver(), {})) {
     SDL_Quit();
     throw StartupError("no display", *cause);
@@ -119,16 +121,24 @@ void WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(win
 
 // ---- Building Form1 ---------------------------------------------------------------------
 
-SdlForms::SdlForms(FrameHolders images) : images_(std::move(images)) {
+SdlForms::SdlForms(FrameHolders images)
+    : SdlForms([&images] { return std::move(images); }) {}
+
+SdlForms::SdlForms(const FrameSource& take_images) {
+  // Hidden until the frames are in: a frame that fails ends start-up with nothing shown.
   window_.reset(SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kClientWidth, kClientHeight, SDL_WINDOW_SHOWN));
+                                 kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
   if (!window_) throw StartupError("the window cannot be made", SDL_GetError());
 
   SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
   if (window_surface == nullptr) {
     throw StartupError("the window's surface cannot be made", SDL_GetError());
   }
-  // Once, so that every later showing is one plain copy.
+  MarkStartup(StartupMark::kWindowBuilt);
+  images_ = take_images();
+  MarkStartup(StartupMark::kFramesHandedOver);
+  // Once, so that every later showing is one plain copy; nothing to do where the window's
+  // format is the one the frames were decoded into.
   for (Picture& picture : images_) picture.ConvertTo(*window_surface->format);
 
   form_surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth, kClientHeight, 32,
@@ -139,6 +149,8 @@ SdlForms::SdlForms(FrameHolders images) : images_(std::move(images)) {
   }
   SDL_SetSurfaceBlendMode(form_surface_.get(), SDL_BLENDMODE_NONE);
 
+  SDL_ShowWindow(window_.get());
+  MarkStartup(StartupMark::kWindowShown);
   // The view has the keyboard focus from the start: typed characters reach KeyPress, also
   // where no window manager hands the focus over.
   SDL_SetWindowInputFocus(window_.get());
@@ -250,6 +262,7 @@ void SdlForms::Repaint() {
     if (SDL_UpdateWindowSurface(window_.get()) != 0) {
       RaiseRunTimeError(SdlFailure("SDL_UpdateWindowSurface"));
     }
+    MarkStartup(StartupMark::kFirstPaint);
   } else {
     // Only the inner area can have changed.
     if (SDL_UpdateWindowSurfaceRects(window_.get(), &visible_inner, 1) != 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "player/forms.hpp"
@@ -47,8 +48,14 @@ using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 
 class SdlForms final : public Forms {
  public:
+  // Called once the window is built and before it is shown, so the frames can be decoded
+  // while SDL starts; what it throws ends start-up with the window never shown.
+  using FrameSource = std::function<FrameHolders()>;
+
   // Starts SDL's video and builds Form1 from its stored description (geometry.hpp), centred
-  // on the screen and shown, with `images` in its frame holders. Throws StartupError.
+  // on the screen and shown, with the pictures from `take_images` in its frame holders.
+  // Throws StartupError.
+  explicit SdlForms(const FrameSource& take_images);
   explicit SdlForms(FrameHolders images);
   ~SdlForms() override = default;
   SdlForms(const SdlForms&) = delete;

@@ -28,29 +28,43 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-RgbImage decodeJpeg(const std::vector<std::uint8_t>& bytes) {
+namespace {
+
+// Decodes `bytes` into `pixels` (resized to fit) in `pixelFormat`; gives the picture's size.
+void decodeInto(const std::vector<std::uint8_t>& bytes, int pixelFormat, int& width, int& height,
+                std::vector<std::uint8_t>& pixels) {
     const Decompressor decompressor(tjInitDecompress());
     if (!decompressor) {
         throw std::runtime_error(std::string("tjInitDecompress: ") + tjGetErrorStr2(nullptr));
     }
-    int width = 0;
-    int height = 0;
     int subsampling = 0;
     int colorspace = 0;
     if (tjDecompressHeader3(decompressor.get(), bytes.data(), bytes.size(), &width, &height, &subsampling,
                             &colorspace) != 0) {
         throw std::runtime_error(std::string("tjDecompressHeader3: ") + tjGetErrorStr2(decompressor.get()));
     }
-    RgbImage image;
-    image.width = width;
-    image.height = height;
-    image.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    pixels.resize(static_cast<std::size_t>(width) * height * tjPixelSize[pixelFormat]);
     // Accurate integer transform: the same pixels as any careful decoder, on every machine.
-    if (tjDecompress2(decompressor.get(), bytes.data(), bytes.size(), image.rgb.data(), width, 0, height, TJPF_RGB,
+    if (tjDecompress2(decompressor.get(), bytes.data(), bytes.size(), pixels.data(), width, 0, height, pixelFormat,
                       TJFLAG_ACCURATEDCT) != 0) {
         throw std::runtime_error(std::string("tjDecompress2: ") + tjGetErrorStr2(decompressor.get()));
     }
+}
+
+}  // namespace
+
+RgbImage decodeJpeg(const std::vector<std::uint8_t>& bytes) {
+    RgbImage image;
+    decodeInto(bytes, TJPF_RGB, image.width, image.height, image.rgb);
     return image;
+}
+
+std::vector<std::uint8_t> decodeJpegPixels(const std::vector<std::uint8_t>& bytes, int pixelFormat) {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    decodeInto(bytes, pixelFormat, width, height, pixels);
+    return pixels;
 }
 
 std::string framePath(const std::string& directory, int frameIndex) {

@@ -24,6 +24,10 @@ std::vector<std::uint8_t> readFile(const std::string& path);
 // Throws std::runtime_error with TurboJPEG's message when the bytes do not decode.
 RgbImage decodeJpeg(const std::vector<std::uint8_t>& bytes);
 
+// The same decode into any of TurboJPEG's pixel formats (a TJPF_* value), rows packed, for
+// checks on pictures held in another layout than RGB. Throws like decodeJpeg.
+std::vector<std::uint8_t> decodeJpegPixels(const std::vector<std::uint8_t>& bytes, int pixelFormat);
+
 // The committed frame j (0..11) of the frames directory.
 std::string framePath(const std::string& directory, int frameIndex);
 
