@@ -26,8 +26,11 @@ session_report() {
 command -v valgrind >/dev/null || fail "valgrind is not installed (scripts/setup.sh)"
 
 start_x_server
+# The program links its C++ run time in: somalloc=NONE makes memcheck watch the operator new
+# and delete inside the program too, not only those of a shared libstdc++.
 start_program valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
   --errors-for-leak-kinds=definite --error-exitcode=99 --track-origins=yes \
+  --soname-synonyms=somalloc=NONE \
   --suppressions="$root/tests/e2e/valgrind.supp" --gen-suppressions=all --num-callers=30 \
   --log-file="$work/valgrind.log" "$program"
 
