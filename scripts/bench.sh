@@ -138,7 +138,7 @@ awk '
     part("waiting for the decoding thread", "waiting_for_frames")
     part("showing (mapping) the window", "showing")
     part("first paint", "first_paint")
-    part("exec to first paint, by radial's clock", "to_first_paint")
+    part("exec to first paint, as the program marks it", "to_first_paint")
     printf "  %-42s %9.1f ms, feh %.1f ms, ratio %.2f\n", "frame 0 on screen, seen from outside",
       value["startup_radial_ms"], value["startup_feh_ms"], value["startup_ratio"]
   }' "$figures"
