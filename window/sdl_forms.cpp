@@ -176,6 +176,9 @@ void SdlForms::SetPicture(const IPictureDisp* picture) { picture_ = picture; }
 
 void SdlForms::DoEvents() {
   assert(events_ != nullptr && "the event procedures are attached before the first pump");
+  // The first frame goes out before the events that showing the window brings (focus, the
+  // window manager's properties), which cost SDL round trips to the server to take in.
+  if (painted_ == nullptr && picture_ != nullptr) Repaint();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Dispatch(event);
   if (window_damaged_ || picture_ != painted_) Repaint();
