@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build first, then the
-# tests again built with AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors.
+# tests again built with AddressSanitizer and UndefinedBehaviorSanitizer, then the tests that
+# start the frame decoding thread built with ThreadSanitizer. Warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,3 +18,11 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
+
+# The decoding thread under ThreadSanitizer: a build of its own, and only the tests that start
+# the thread (the rest of the program runs on one thread), to keep the time small.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
+  -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF
+cmake --build build-tsan -j"$jobs" --target window_tests
+SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
+  build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*'

@@ -1,7 +1,8 @@
 // Start-up and memory of radial against feh, watched from outside under a private Xvfb: the
 // time from spawning the program to the first capture of its window that shows frame 0, and
 // its peak resident memory (VmHWM) once it runs. The two programs alternate, one run each per
-// round, and the medians are printed.
+// round, and the medians are printed. radial runs with RADIAL_STARTUP_TRACE set, and the marks
+// it writes give the breakdown of its start-up.
 //
 //   startup_bench [rounds] [radial program]
 //   startup_bench --wayland [rounds] [radial program]    radial on weston next to radial on X
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,11 +54,61 @@ struct Contender {
   std::string window_name;
   int frame_left;
   int frame_top;
+  bool traced;  // writes radial's start-up marks
 };
+
+// ---- The breakdown ------------------------------------------------------------------------
+// Start-up marks (window/startup_trace.hpp) in milliseconds since the spawn, by name.
+using Marks = std::map<std::string, double>;
+
+// "radial-startup <mark> <ns on CLOCK_MONOTONIC>" lines; steady_clock is CLOCK_MONOTONIC, so
+// the spawn time of this process and the marks of the child share one time line.
+Marks ParseMarks(const std::string& standard_error, Clock::time_point spawned) {
+  const auto spawned_ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count();
+  Marks marks;
+  std::istringstream lines(standard_error);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string tag, mark;
+    long long ns = 0;
+    if (words >> tag >> mark >> ns && tag == "radial-startup") {
+      marks[mark] = static_cast<double>(ns - spawned_ns) / 1e6;
+    }
+  }
+  return marks;
+}
+
+// The parts of the breakdown: the time from one mark (or the spawn, "") to another.
+struct Part {
+  const char* figure;  // printed as startup_part_<figure>_ms
+  const char* from;
+  const char* to;
+};
+constexpr Part kParts[] = {
+    {"exec_to_main", "", "main"},
+    {"decoding", "decoding-started", "frames-decoded"},  // on the second thread
+    {"video_start", "main", "video-started"},
+    {"window", "video-started", "window-built"},
+    {"waiting_for_frames", "window-built", "frames-handed-over"},
+    {"showing", "frames-handed-over", "window-shown"},
+    {"first_paint", "window-shown", "first-paint"},
+    {"to_first_paint", "", "first-paint"},
+};
+
+std::optional<double> PartMs(const Marks& marks, const Part& part) {
+  const auto to = marks.find(part.to);
+  if (to == marks.end()) return std::nullopt;
+  if (*part.from == '\0') return to->second;
+  const auto from = marks.find(part.from);
+  if (from == marks.end()) return std::nullopt;
+  return to->second - from->second;
+}
 
 struct Sample {
   double startup_ms;
   long peak_kilobytes;
+  Marks marks;  // empty unless the contender is traced
 };
 
 // Frame 0 as RGB triples, decoded as the harness decodes the frames.
@@ -134,8 +187,10 @@ class Bench {
 
   Sample Run(const Contender& contender) {
     e2e::MapWatcher watcher(x_);
+    e2e::Environment environment = environment_;
+    if (contender.traced) environment.Set("RADIAL_STARTUP_TRACE", "1");
     const auto spawned = Clock::now();
-    e2e::ChildProcess program(contender.argv, environment_);
+    e2e::ChildProcess program(contender.argv, environment);
 
     const XWindowId window = WaitForWindow(watcher, contender);
     const auto deadline = spawned + kLimit;
@@ -163,7 +218,8 @@ class Bench {
     const std::optional<long> peak = PeakKilobytes(program.pid());
     if (!peak || !program.Running()) Fail(contender, program, "it ended by itself");
     program.Kill();
-    return {std::chrono::duration<double, std::milli>(*shown - spawned).count(), *peak};
+    return {std::chrono::duration<double, std::milli>(*shown - spawned).count(), *peak,
+            contender.traced ? ParseMarks(program.StandardError(), spawned) : Marks{}};
   }
 
  private:
@@ -191,14 +247,15 @@ int Run(int rounds, const std::string& program) {
   e2e::XvfbServer server({1280, 1024});
   Bench bench(server, RADIAL_FRAMES_DIR);
   const std::string frame_zero = std::string(RADIAL_FRAMES_DIR) + "/frame00.jpg";
-  const Contender radial{"radial", {program}, kCaption, kInnerLeft, kInnerTop};
+  const Contender radial{"radial", {program}, kCaption, kInnerLeft, kInnerTop, true};
   // At its own size at once: no window decorations, no menus, no background file.
   const Contender feh{"feh",
                       {"feh", "--no-fehbg", "--borderless", "--no-menus", "--image-bg", "black",
                        "--title", kFehTitle, frame_zero},
-                      kFehTitle, 0, 0};
+                      kFehTitle, 0, 0, false};
 
   std::vector<double> radial_ms, feh_ms, radial_kb, feh_kb;
+  std::map<std::string, std::vector<double>> part_ms;
   for (int round = 0; round < rounds; ++round) {
     // Who goes first alternates too, so neither always follows the other's exit.
     const bool radial_first = round % 2 == 0;
@@ -207,6 +264,9 @@ int Run(int rounds, const std::string& program) {
       const Sample sample = bench.Run(radial_turn ? radial : feh);
       (radial_turn ? radial_ms : feh_ms).push_back(sample.startup_ms);
       (radial_turn ? radial_kb : feh_kb).push_back(static_cast<double>(sample.peak_kilobytes));
+      for (const Part& part : kParts) {
+        if (const auto ms = PartMs(sample.marks, part)) part_ms[part.figure].push_back(*ms);
+      }
       std::fprintf(stderr, "startup_bench: round %d: %s %.1f ms, peak %ld kB\n", round + 1,
                    radial_turn ? "radial" : "feh", sample.startup_ms, sample.peak_kilobytes);
     }
@@ -218,6 +278,11 @@ int Run(int rounds, const std::string& program) {
   std::printf("memory_radial_kb %.0f\n", Median(radial_kb));
   std::printf("memory_feh_kb %.0f\n", Median(feh_kb));
   std::printf("memory_ratio %.3f\n", Median(radial_kb) / Median(feh_kb));
+  for (const Part& part : kParts) {
+    if (part_ms.contains(part.figure)) {
+      std::printf("startup_part_%s_ms %.2f\n", part.figure, Median(part_ms[part.figure]));
+    }
+  }
   return 0;
 }
 

@@ -173,3 +173,28 @@ awk '
       row("show a changed frame, X11 / Wayland", sprintf("%.1f us", value["x11_ShowChangedFrame"]),
           sprintf("%.1f us", value["wayland_ShowChangedFrame"]))
   }' "$figures" "$wayland_figures"
+
+# ---- Start-up breakdown -------------------------------------------------------------------
+# radial's own marks (RADIAL_STARTUP_TRACE), medians over the same runs as the start-up row;
+# decoding runs on a second thread beside SDL's video start and the window, so the parts do
+# not add up to the total.
+awk '
+  { value[$1] = $2 }
+  function part(label, name) {
+    if (("startup_part_" name "_ms") in value)
+      printf "  %-42s %9.2f ms\n", label, value["startup_part_" name "_ms"]
+  }
+  END {
+    print ""
+    print "start-up breakdown, radial (median)"
+    part("exec to main (loading the libraries)", "exec_to_main")
+    part("decoding the twelve frames (2nd thread)", "decoding")
+    part("SDL video start (main thread)", "video_start")
+    part("the window and its surface", "window")
+    part("waiting for the decoding thread", "waiting_for_frames")
+    part("showing (mapping) the window", "showing")
+    part("first paint", "first_paint")
+    part("exec to first paint, as the program marks it", "to_first_paint")
+    printf "  %-42s %9.1f ms, feh %.1f ms, ratio %.2f\n", "frame 0 on screen, seen from outside",
+      value["startup_radial_ms"], value["startup_feh_ms"], value["startup_ratio"]
+  }' "$figures"

@@ -1,6 +1,6 @@
-// The program's entry: decode the frame set, build the window, activate Form1, and turn the
-// way the program ends into its exit status. The platform owns main, so the player stays
-// free of SDL.
+// The program's entry: decode the frame set on a second thread while SDL's video starts and
+// the window is built, activate Form1, and turn the way the program ends into its exit
+// status. The platform owns main, so the player stays free of SDL.
 #include <cstdio>
 #include <exception>
 
@@ -9,12 +9,15 @@
 #include "window/errors.hpp"
 #include "window/jpeg.hpp"
 #include "window/sdl_forms.hpp"
+#include "window/startup_trace.hpp"
 
 namespace {
 
 int Run() {
-  radial::FrameHolders images = radial::DecodeFrames(radial::EmbeddedFrames());
-  radial::SdlForms platform(std::move(images));
+  // Decoding and SDL's X start each take about as long as the other, and the machine has a
+  // core for each. Joined before the window shows; the player's thread is this one alone.
+  radial::BackgroundDecoding decoding(radial::EmbeddedFrames());
+  radial::SdlForms platform([&decoding] { return decoding.Take(); });
   try {
     radial::SteadyPauseClock clock;
     radial::Form1 form(platform, clock);
@@ -33,6 +36,7 @@ int Run() {
 }  // namespace
 
 int main() {
+  radial::MarkStartup(radial::StartupMark::kMain);
   try {
     return Run();
   } catch (const radial::StartupError& error) {

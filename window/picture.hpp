@@ -1,9 +1,11 @@
 // The pictures the frame holders carry: decoded frames held as SDL surfaces in the window
-// surface's pixel format, so showing one is a single blit. Also the owning handle for SDL
-// surfaces.
+// surface's pixel format, so showing one is a single blit; the one block of memory the twelve
+// frames are decoded into. Also the owning handle for SDL surfaces.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "player/forms.hpp"
@@ -24,12 +26,33 @@ using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // pictures converted once, when the window is built (SdlForms).
 extern const std::uint32_t kPicturePixelFormat;
 
+// The pixels of the twelve frames in kPicturePixelFormat, in one block: frame j starts at
+// Frame(j), its rows kPitch bytes apart. Made and filled without SDL, so any thread may do it.
+class FramePixels {
+ public:
+  static constexpr int kPitch = kFrameWidth * 4;
+  static constexpr std::size_t kFrameBytes = std::size_t{kPitch} * kFrameHeight;
+
+  // Throws StartupError when the memory cannot be had.
+  static FramePixels Allocate();
+  unsigned char* Frame(int index) const;
+  // Shared by the pictures made over the block: it lives until the last of them lets go.
+  const std::shared_ptr<unsigned char>& block() const { return block_; }
+
+ private:
+  explicit FramePixels(std::shared_ptr<unsigned char> block) : block_(std::move(block)) {}
+  std::shared_ptr<unsigned char> block_;
+};
+
 class Picture final : public IPictureDisp {
  public:
   Picture() = default;  // empty: a holder without a picture
   // A picture of the given size in kPicturePixelFormat, its pixels undefined. Throws
   // StartupError when SDL cannot make it.
   static Picture Blank(int width, int height);
+  // Frame `index` of `pixels` as a picture of the frame size that shares the block. Throws
+  // StartupError when SDL cannot make it.
+  static Picture OverFrame(const FramePixels& pixels, int index);
 
   int Width() const override;
   int Height() const override;
@@ -41,11 +64,16 @@ class Picture final : public IPictureDisp {
   void ConvertTo(const SDL_PixelFormat& format);
 
  private:
-  explicit Picture(SurfaceHandle surface) : surface_(std::move(surface)) {}
-  SurfaceHandle surface_;
+  Picture(SurfaceHandle surface, std::shared_ptr<unsigned char> pixels_block)
+      : pixels_block_(std::move(pixels_block)), surface_(std::move(surface)) {}
+  std::shared_ptr<unsigned char> pixels_block_;  // empty when the surface owns its pixels
+  SurfaceHandle surface_;                        // released before the block it may point into
 };
 
 // The frame holders Image1 to Image12: frame j in element j, carried by holder j + 1.
 using FrameHolders = std::array<Picture, kFrameCount>;
+
+// The twelve frame holders over the twelve frames of `pixels`. Throws StartupError.
+FrameHolders HoldFrames(const FramePixels& pixels);
 
 }  // namespace radial

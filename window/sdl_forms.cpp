@@ -20,6 +20,7 @@
 #include "window/geometry.hpp"
 #include "window/scale.hpp"
 #include "window/scaled_copy.hpp"
+#include "window/startup_trace.hpp"
 #include "window/x_resources.hpp"
 
 namespace radial {
@@ -204,6 +205,7 @@ SdlVideo::SdlVideo() {
     SDL_Quit();
     throw StartupError("no display", *NoDisplayVerdict(environment, nullptr, sdl_error));
   }
+  MarkStartup(StartupMark::kVideoStarted);
   if (const auto cause = NoDisplayVerdict(environment, SDL_GetCurrentVideoDriver(), {})) {
     SDL_Quit();
     throw StartupError("no display", *cause);
@@ -217,9 +219,13 @@ void WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(win
 
 // ---- Building Form1 ---------------------------------------------------------------------
 
-SdlForms::SdlForms(FrameHolders images, std::optional<int> scale) : images_(std::move(images)) {
+SdlForms::SdlForms(FrameHolders images, std::optional<int> scale)
+    : SdlForms([&images] { return std::move(images); }, scale) {}
+
+SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   assert((!scale || *scale >= 1) && "a scale is a whole number of at least 1");
-  // Made hidden and shown once it has its size: the desktop's density is read on SDL's own X
+  // Hidden until the frames are in, so that a frame that fails ends start-up with nothing
+  // shown; and until it has its size, since the desktop's density is read on SDL's own X
   // connection, which comes with the first window.
   window_.reset(SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
@@ -230,14 +236,17 @@ SdlForms::SdlForms(FrameHolders images, std::optional<int> scale) : images_(std:
     SDL_SetWindowSize(window_.get(), kClientWidth * scale_, kClientHeight * scale_);
     SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  SDL_ShowWindow(window_.get());
 
   SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
   if (window_surface == nullptr) {
     throw StartupError("the window's surface cannot be made", SDL_GetError(),
                        "SDL_GetWindowSurface");
   }
-  // Once, so that every later showing is one plain copy.
+  MarkStartup(StartupMark::kWindowBuilt);
+  images_ = take_images();
+  MarkStartup(StartupMark::kFramesHandedOver);
+  // Once, so that every later showing is one plain copy; nothing to do where the window's
+  // format is the one the frames were decoded into.
   for (Picture& picture : images_) picture.ConvertTo(*window_surface->format);
 
   form_surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale_,
@@ -250,6 +259,8 @@ SdlForms::SdlForms(FrameHolders images, std::optional<int> scale) : images_(std:
   }
   SDL_SetSurfaceBlendMode(form_surface_.get(), SDL_BLENDMODE_NONE);
 
+  SDL_ShowWindow(window_.get());
+  MarkStartup(StartupMark::kWindowShown);
   // The view has the keyboard focus from the start: typed characters reach KeyPress, also
   // where no window manager hands the focus over.
   SDL_SetWindowInputFocus(window_.get());
@@ -275,6 +286,9 @@ void SdlForms::SetPicture(const IPictureDisp* picture) { picture_ = picture; }
 
 void SdlForms::DoEvents() {
   assert(events_ != nullptr && "the event procedures are attached before the first pump");
+  // The first frame goes out before the events that showing the window brings (focus, the
+  // window manager's properties), which cost SDL round trips to the server to take in.
+  if (painted_ == nullptr && picture_ != nullptr) Repaint();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Dispatch(event);
   if (window_damaged_ || picture_ != painted_) Repaint();
@@ -362,6 +376,7 @@ void SdlForms::Repaint() {
     if (SDL_UpdateWindowSurface(window_.get()) != 0) {
       RaiseRunTimeError(SdlFailure("SDL_UpdateWindowSurface"));
     }
+    MarkStartup(StartupMark::kFirstPaint);
   } else {
     // Only the inner area can have changed.
     if (SDL_UpdateWindowSurfaceRects(window_.get(), &visible_inner, 1) != 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,10 +49,15 @@ using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 
 class SdlForms final : public Forms {
  public:
+  // Called once the window is built and before it is shown, so the frames can be decoded
+  // while SDL starts; what it throws ends start-up with the window never shown.
+  using FrameSource = std::function<FrameHolders()>;
+
   // Starts SDL's video and builds Form1 from its stored description (geometry.hpp), centred
-  // on the screen and shown, with `images` in its frame holders. Throws StartupError.
-  // The window is drawn at `scale` (every view pixel a scale x scale block), or, when not
-  // given, at the scale the user and the desktop ask for (scale.hpp).
+  // on the screen and shown, with the pictures from `take_images` in its frame holders.
+  // Throws StartupError. The window is drawn at `scale` (every view pixel a scale x scale
+  // block), or, when not given, at the scale the user and the desktop ask for (scale.hpp).
+  explicit SdlForms(const FrameSource& take_images, std::optional<int> scale = std::nullopt);
   explicit SdlForms(FrameHolders images, std::optional<int> scale = std::nullopt);
   ~SdlForms() override = default;
   SdlForms(const SdlForms&) = delete;

@@ -75,6 +75,9 @@ TEST_F(Memcheck, AScriptedSessionIsClean) {
                                "--error-exitcode=99", "--track-origins=yes",
                                "--suppressions=" RADIAL_VALGRIND_SUPPRESSIONS,
                                "--gen-suppressions=all", "--num-callers=30",
+                               // The C++ run time is linked into the program: watch its own
+                               // operator new and delete, not only the shared library's.
+                               "--soname-synonyms=somalloc=NONE",
                                "--log-file=" + log_path_, RADIAL_PROGRAM},
       server_.ClientEnvironment());
   const std::optional<ClientArea> area = WaitForWindow(x_, kCaption, kValgrindLimit);

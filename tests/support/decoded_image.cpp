@@ -25,13 +25,15 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-RgbImage DecodeJpeg(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Decodes `bytes` into `pixels` (resized to fit) in `pixel_format`; gives the picture's size.
+void DecodeInto(std::span<const std::uint8_t> bytes, int pixel_format, int& width, int& height,
+                std::vector<std::uint8_t>& pixels) {
   const Decompressor decompressor(tjInitDecompress());
   if (!decompressor) {
     throw std::runtime_error(std::string("tjInitDecompress: ") + tjGetErrorStr2(nullptr));
   }
-  int width = 0;
-  int height = 0;
   int subsampling = 0;
   int colorspace = 0;
   if (tjDecompressHeader3(decompressor.get(), bytes.data(), bytes.size(), &width, &height,
@@ -39,16 +41,28 @@ RgbImage DecodeJpeg(std::span<const std::uint8_t> bytes) {
     throw std::runtime_error(std::string("tjDecompressHeader3: ") +
                              tjGetErrorStr2(decompressor.get()));
   }
-  RgbImage image;
-  image.width = width;
-  image.height = height;
-  image.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+  pixels.resize(static_cast<std::size_t>(width) * height * tjPixelSize[pixel_format]);
   // Accurate integer transform: the same pixels as any careful decoder, on every machine.
-  if (tjDecompress2(decompressor.get(), bytes.data(), bytes.size(), image.rgb.data(), width, 0,
-                    height, TJPF_RGB, TJFLAG_ACCURATEDCT) != 0) {
+  if (tjDecompress2(decompressor.get(), bytes.data(), bytes.size(), pixels.data(), width, 0,
+                    height, pixel_format, TJFLAG_ACCURATEDCT) != 0) {
     throw std::runtime_error(std::string("tjDecompress2: ") + tjGetErrorStr2(decompressor.get()));
   }
+}
+
+}  // namespace
+
+RgbImage DecodeJpeg(std::span<const std::uint8_t> bytes) {
+  RgbImage image;
+  DecodeInto(bytes, TJPF_RGB, image.width, image.height, image.rgb);
   return image;
+}
+
+std::vector<std::uint8_t> DecodeJpegPixels(std::span<const std::uint8_t> bytes, int pixel_format) {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+  DecodeInto(bytes, pixel_format, width, height, pixels);
+  return pixels;
 }
 
 std::string FramePath(const std::string& directory, int frame) {

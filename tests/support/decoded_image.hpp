@@ -27,6 +27,10 @@ std::vector<std::uint8_t> ReadFile(const std::string& path);
 // Throws std::runtime_error with TurboJPEG's message when the bytes do not decode.
 RgbImage DecodeJpeg(std::span<const std::uint8_t> bytes);
 
+// The same decode into any of TurboJPEG's pixel formats (a TJPF_* value), rows packed, for
+// checks on pictures held in another layout than RGB. Throws like DecodeJpeg.
+std::vector<std::uint8_t> DecodeJpegPixels(std::span<const std::uint8_t> bytes, int pixel_format);
+
 // The path of frame `frame` (0..11) in a folder of frame00.jpg ... frame11.jpg.
 std::string FramePath(const std::string& directory, int frame);
 

@@ -1,5 +1,6 @@
-// Decoding the frame set: the embedded frames become twelve pictures of the frame size in the
-// window's pixel format, and a frame that does not decode stops start-up with its name.
+// Decoding the frame set, on the calling thread and on a thread of its own: the embedded
+// frames become twelve pictures of the frame size in the window's pixel format, and a frame
+// that does not decode stops start-up with its name.
 #include "window/jpeg.hpp"
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 #include <turbojpeg.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,51 @@ TEST(DecodeFrames, PicturesHoldTheFramesColours) {
   }
 }
 
+// The two ways to decode, which must give the same pictures and the same errors.
+struct DecodePath {
+  const char* name;
+  FrameHolders (*decode)(std::span<const EmbeddedFrame, kFrameCount> frames);
+};
+constexpr DecodePath kDecodePaths[] = {
+    {"on the calling thread", DecodeFrames},
+    {"on a thread of its own",
+     [](std::span<const EmbeddedFrame, kFrameCount> frames) {
+       return BackgroundDecoding(frames).Take();
+     }},
+};
+
+// Every byte of every picture, whichever thread decoded it into the shared block, is the byte
+// a plain TurboJPEG decode of that frame alone gives in the same layout: catches frames that
+// overlap in the block, a wrong pitch or offset, and a frame left half written at the join.
+TEST(DecodeFrames, PicturesAreByteForByteAPlainDecodeOfEachFrame) {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+  constexpr int kPlainLayout = TJPF_BGRX;  // the bytes of 0x00RRGGBB words
+#else
+  constexpr int kPlainLayout = TJPF_XRGB;
+#endif
+  std::vector<std::vector<std::uint8_t>> plain;
+  for (const EmbeddedFrame& frame : EmbeddedFrames()) {
+    plain.push_back(test_jpeg::DecodeJpegPixels(frame.bytes, kPlainLayout));
+  }
+  constexpr std::size_t kRowBytes = std::size_t{kFrameWidth} * 4;
+  for (const DecodePath& path : kDecodePaths) {
+    SCOPED_TRACE(path.name);
+    const FrameHolders holders = path.decode(EmbeddedFrames());
+    for (std::size_t index = 0; index < holders.size(); ++index) {
+      const SDL_Surface& surface = *holders[index].surface();
+      ASSERT_EQ(plain[index].size(), kRowBytes * kFrameHeight);
+      int rows_differing = 0;
+      for (int y = 0; y < kFrameHeight; ++y) {
+        const auto* row = static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch;
+        if (std::memcmp(row, plain[index].data() + y * kRowBytes, kRowBytes) != 0) {
+          ++rows_differing;
+        }
+      }
+      EXPECT_EQ(rows_differing, 0) << "frame " << index;
+    }
+  }
+}
+
 // A small JPEG of another size, made here with TurboJPEG's encoder.
 std::vector<unsigned char> SmallJpeg(int width, int height) {
   const TurboJpegHandle compressor(tjInitCompress());
@@ -98,15 +145,18 @@ TEST_P(DecodeBadFrameTest, StopsStartUpNamingTheFrame) {
   frames[static_cast<std::size_t>(c.index)].bytes = bad;
 
   const std::string name = std::string(frames[static_cast<std::size_t>(c.index)].file_name);
-  try {
-    DecodeFrames(frames);
-    FAIL() << "a bad frame was decoded";
-  } catch (const StartupError& error) {
-    const std::string expected_start =
-        "frame " + std::to_string(c.index) + " (" + name + ") cannot be decoded: ";
-    const std::string message = error.what();
-    EXPECT_EQ(message.substr(0, expected_start.size()), expected_start) << message;
-    EXPECT_NE(message.find(c.why), std::string::npos) << message;
+  for (const DecodePath& path : kDecodePaths) {
+    SCOPED_TRACE(path.name);
+    try {
+      path.decode(frames);
+      ADD_FAILURE() << "a bad frame was decoded";
+    } catch (const StartupError& error) {
+      const std::string expected_start =
+          "frame " + std::to_string(c.index) + " (" + name + ") cannot be decoded: ";
+      const std::string message = error.what();
+      EXPECT_EQ(message.substr(0, expected_start.size()), expected_start) << message;
+      EXPECT_NE(message.find(c.why), std::string::npos) << message;
+    }
   }
 }
 
@@ -147,11 +197,14 @@ TEST(DecodeFrames, NamesTheFirstBadFrame) {
   const std::vector<unsigned char> garbage(100, 0x55);
   frames[4].bytes = garbage;
   frames[9].bytes = garbage;
-  try {
-    DecodeFrames(frames);
-    FAIL() << "bad frames were decoded";
-  } catch (const StartupError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("frame 4 (frame04.jpg)", 0), 0u) << error.what();
+  for (const DecodePath& path : kDecodePaths) {
+    SCOPED_TRACE(path.name);
+    try {
+      path.decode(frames);
+      ADD_FAILURE() << "bad frames were decoded";
+    } catch (const StartupError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("frame 4 (frame04.jpg)", 0), 0u) << error.what();
+    }
   }
 }
 
