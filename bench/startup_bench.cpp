@@ -340,7 +340,7 @@ int RunWayland(int rounds, const std::string& program) {
   Bench bench(server, RADIAL_FRAMES_DIR);
   e2e::XConnection x(server.display_name());
   const e2e::FrameSet frames(RADIAL_FRAMES_DIR);
-  const Contender radial_on_x{"radial", {program}, kCaption, kInnerLeft, kInnerTop};
+  const Contender radial_on_x{"radial", {program}, kCaption, kInnerLeft, kInnerTop, false};
 
   std::vector<double> x_ms;
   std::vector<std::vector<double>> wayland_ms(std::size(kWaylandVariants));
