@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/window/sdl_forms_fixture.hpp"
 #include "window/geometry.hpp"
 #include "window/scale.hpp"
 #include "window/scaled_copy.hpp"
@@ -221,31 +222,6 @@ TEST(ScaledCopy, WritesExactlyTheBlocksInsideTheClip) {
 
 // ---- The window at a scale, under the offscreen driver ----------------------------------
 
-// Test frames: every pixel of a frame has its own colour, and no two frames share one at a
-// place. Blue stays below 64, so no frame pixel has an edge or background colour.
-Rgb FramePixel(int frame, int x, int y) {
-  return {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 5 + x / 3),
-          static_cast<std::uint8_t>((frame * 5 + x / 37 + y / 41) % 64)};
-}
-
-FrameHolders TestFrames() {
-  FrameHolders holders;
-  for (int frame = 0; frame < kFrameCount; ++frame) {
-    Picture picture = Picture::Blank(kFrameWidth, kFrameHeight);
-    SDL_Surface* surface = picture.surface();
-    for (int y = 0; y < kFrameHeight; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface->pixels) +
-                                            y * surface->pitch);
-      for (int x = 0; x < kFrameWidth; ++x) {
-        const Rgb colour = FramePixel(frame, x, y);
-        row[x] = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
-      }
-    }
-    holders[static_cast<std::size_t>(frame)] = std::move(picture);
-  }
-  return holders;
-}
-
 class PointerRecord final : public FormEvents {
  public:
   void Picture1_KeyPress(std::int16_t) override {}
@@ -303,7 +279,7 @@ class ScaledWindowTest : public testing::TestWithParam<int> {
     return ::testing::AssertionSuccess();
   }
 
-  SdlForms forms_{TestFrames(), GetParam()};
+  SdlForms forms_{PatternFrames(), GetParam()};
   PointerRecord events_;
 };
 
@@ -343,10 +319,10 @@ TEST_P(ScaledWindowTest, SunkenEdgeIsTwoViewPixelsOfScaleClientPixelsEach) {
     EXPECT_TRUE(BlockIs(block.view_x, block.view_y, block.colour)) << block.where;
   }
   // The edge is exactly 2s wide: the next client pixel inward is the picture's.
-  EXPECT_EQ(ClientPixel(2 * scale(), 200 * scale()), FramePixel(0, 0, 198));
-  EXPECT_EQ(ClientPixel(200 * scale(), 2 * scale()), FramePixel(0, 198, 0));
+  EXPECT_EQ(ClientPixel(2 * scale(), 200 * scale()), PatternColour(0, 0, 198));
+  EXPECT_EQ(ClientPixel(200 * scale(), 2 * scale()), PatternColour(0, 198, 0));
   EXPECT_EQ(ClientPixel(2 * scale() - 1, 200 * scale()), kEdgeInnerTopLeft);
-  EXPECT_EQ(ClientPixel(510 * scale() - 1, 200 * scale()), FramePixel(0, 507, 198));
+  EXPECT_EQ(ClientPixel(510 * scale() - 1, 200 * scale()), PatternColour(0, 507, 198));
   EXPECT_EQ(ClientPixel(510 * scale(), 200 * scale()), kEdgeInnerBottomRight);
 }
 
@@ -356,7 +332,7 @@ TEST_P(ScaledWindowTest, EveryFramePixelIsAnExactBlock) {
   // The whole visible picture: frame pixel (x, y) at view pixel (x + 2, y + 2).
   for (int y = 0; y < kClientHeight - kInnerTop; ++y) {
     for (int x = 0; x < kClientWidth - 2 * kInnerLeft; ++x) {
-      ASSERT_TRUE(BlockIs(x + kInnerLeft, y + kInnerTop, FramePixel(kFrame, x, y)));
+      ASSERT_TRUE(BlockIs(x + kInnerLeft, y + kInnerTop, PatternColour(kFrame, x, y)));
     }
   }
 }
@@ -364,8 +340,8 @@ TEST_P(ScaledWindowTest, EveryFramePixelIsAnExactBlock) {
 TEST_P(ScaledWindowTest, AnotherFrameRepaintsTheWholeInnerArea) {
   Show(1);
   Show(2);
-  EXPECT_TRUE(BlockIs(kInnerLeft, kInnerTop, FramePixel(2, 0, 0)));
-  EXPECT_TRUE(BlockIs(509, 383, FramePixel(2, 507, 381)));
+  EXPECT_TRUE(BlockIs(kInnerLeft, kInnerTop, PatternColour(2, 0, 0)));
+  EXPECT_TRUE(BlockIs(509, 383, PatternColour(2, 507, 381)));
   EXPECT_TRUE(BlockIs(511, 383, kEdgeOuterBottomRight));
 }
 
@@ -481,7 +457,7 @@ TEST_F(EnvironmentScaleTest, UsersScaleIsTakenAndFittedToTheDisplay) {
   for (const Case& c : kCases) {
     SetOrUnset("RADIAL_SCALE", c.radial_scale);
     SetOrUnset("GDK_SCALE", c.gdk_scale);
-    SdlForms forms(TestFrames());
+    SdlForms forms(PatternFrames());
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(forms.window(), &width, &height);

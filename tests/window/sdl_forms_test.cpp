@@ -295,17 +295,18 @@ class SdlFormsWithForm1Test : public testing::Test {
   Form1 form_{forms_, clock_};
 };
 
-// Frame 0 is handed to the view before the first pump, but the view paints in a pump after
-// its events: an Escape waiting for the first pump ends the program with frame 0 never on the
-// window, and the loading stopped after filling slot 1.
-TEST_F(SdlFormsWithForm1Test, EscapeInTheFirstLoadingPumpEndsBeforeFrameZeroIsPainted) {
+// Frame 0 is handed to the view before the first pump, and the first pump paints it before it
+// takes in any event (the first frame goes out ahead of the events that showing the window
+// brings): an Escape waiting for the first pump ends the program with frame 0 on the window
+// and the loading stopped after filling slot 1.
+TEST_F(SdlFormsWithForm1Test, EscapeInTheFirstLoadingPumpEndsAfterFrameZeroIsPainted) {
   const Rgb before = ClientPixel(forms_, 2, 2);
   ASSERT_NE(before, PatternColour(0, 0, 0));
   SDL_Event escape = KeyDown(SDLK_ESCAPE);
   ASSERT_EQ(SDL_PushEvent(&escape), 1);
   EXPECT_THROW(form_.LoadFrames(), ProgramEnded);
-  EXPECT_EQ(ClientPixel(forms_, 2, 2), before);
-  EXPECT_EQ(ClientPixel(forms_, 258, 194), ClientPixel(forms_, 2, 2));
+  EXPECT_EQ(ClientPixel(forms_, 2, 2), PatternColour(0, 0, 0));
+  EXPECT_EQ(ClientPixel(forms_, 258, 194), PatternColour(0, 256, 192));
   EXPECT_NE(form_.frame_table()[1], nullptr);
   EXPECT_EQ(form_.frame_table()[2], nullptr);
   EXPECT_EQ(form_.frame_table()[12], nullptr);

@@ -97,15 +97,7 @@ Wmctrl::Wmctrl(const XvfbServer& server) : environment_(server.ClientEnvironment
 std::string Wmctrl::Run(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{"wmctrl"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const Finished finished = RunToEnd(argv, environment_);
-  if (!finished.status || !finished.status->exited || finished.status->code != 0) {
-    std::string command;
-    for (const std::string& argument : argv) command += argument + " ";
-    throw HarnessError(command + "failed (" +
-                       (finished.status ? finished.status->Describe() : "it hung") +
-                       "): " + finished.standard_error);
-  }
-  return finished.standard_output;
+  return RunTool(argv, environment_);
 }
 
 // Each line: the window id, the desktop, the client's machine, one blank, the caption as is.

@@ -8,14 +8,7 @@ Xdotool::Xdotool(const XvfbServer& server) : environment_(server.ClientEnvironme
 void Xdotool::Run(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const Finished finished = RunToEnd(argv, environment_);
-  if (!finished.status || !finished.status->exited || finished.status->code != 0) {
-    std::string command;
-    for (const std::string& argument : argv) command += argument + " ";
-    throw HarnessError(command + "failed (" +
-                       (finished.status ? finished.status->Describe() : "it hung") +
-                       "): " + finished.standard_error);
-  }
+  RunTool(argv, environment_);
 }
 
 void Xdotool::Key(std::string_view key_name) { Run({"key", std::string(key_name)}); }

@@ -207,6 +207,18 @@ Finished RunToEnd(const std::vector<std::string>& argv, const Environment& envir
   return finished;
 }
 
+std::string RunTool(const std::vector<std::string>& argv, const Environment& environment) {
+  const Finished finished = RunToEnd(argv, environment);
+  if (!finished.status || !finished.status->exited || finished.status->code != 0) {
+    std::string command;
+    for (const std::string& argument : argv) command += argument + " ";
+    throw HarnessError(command + "failed (" +
+                       (finished.status ? finished.status->Describe() : "it hung") +
+                       "): " + finished.standard_error);
+  }
+  return finished.standard_output;
+}
+
 // ---- Orphans ----------------------------------------------------------------------------
 
 void AdoptOrphans() {

@@ -121,6 +121,9 @@ struct Finished {
 };
 Finished RunToEnd(const std::vector<std::string>& argv, const Environment& environment,
                   std::chrono::milliseconds limit = kGenerousLimit);
+// Runs one of the harness's tools (xdotool, wmctrl) to its end: what it printed on standard
+// output. Throws HarnessError naming the command line when it fails or hangs.
+std::string RunTool(const std::vector<std::string>& argv, const Environment& environment);
 
 // Makes this process the reaper of its orphaned descendants (prctl PR_SET_CHILD_SUBREAPER),
 // so that a process the program leaves behind stays visible as a child of this one.
