@@ -138,16 +138,17 @@ awk '
         sprintf("%.3f ms", value[p "expected_ms"]),
         sprintf("%+.3f %%", deviation) (goal_start ? " (within 1 %)" : ""),
         goal_start ? verdict(deviation <= 1 && deviation >= -1) : "")
-    row(label ", spread p99 - median", sprintf("%.3f ms", value[p "spread_ms"]), "",
+    row(label ", p99 - median", sprintf("%.3f ms", value[p "spread_ms"]),
+        sprintf("%.3f ms spun", value[q "spread_ms"]),
         goal_start ? "< 1 ms, idle machine" : "", goal_start ? verdict(value[p "spread_ms"] < 1.0) : "")
     ratio = value[p "period_ms"] / value[q "period_ms"]
-    row(label ", period against spun whole", sprintf("%.3f ms", value[p "period_ms"]),
+    row(label ", period vs spun whole", sprintf("%.3f ms", value[p "period_ms"]),
         sprintf("%.3f ms spun", value[q "period_ms"]), sprintf("%.3f (<= 1.01)", ratio),
         verdict(ratio <= 1.01))
   }
   function cpu_row(state, label, goal) {
     share = value["cpu_radial_" state "_percent"]
-    row("CPU, " label " (median of 5 s)", sprintf("%.2f %%", share),
+    row("CPU share, " label, sprintf("%.2f %%", share),
         sprintf("%.1f/%.1f %% feh/nsxiv", value["cpu_feh_percent"], value["cpu_nsxiv_percent"]),
         goal > 0 ? sprintf("<= %g %% of a core", goal) : "", goal > 0 ? verdict(share <= goal) : "")
   }
@@ -160,10 +161,10 @@ awk '
         sprintf("%.2f %% CPU", value["pause_20ms_stretch_500us_cpu_percent"]), "median", "")
     pace_rows("start", "start run", 1)
     pace_rows("stopped", "stopped", 0)
-    pace_rows("manual", "manual mode, pointer still", 0)
-    pace_rows("centre", "pointer at the centre", 0)
-    cpu_row("start", "start run", 2)
+    pace_rows("manual", "manual, still", 0)
+    pace_rows("centre", "pointer at centre", 0)
+    cpu_row("start", "start run (5 s, median)", 2)
     cpu_row("stopped", "stopped, pointer off", 2)
-    cpu_row("manual", "manual mode, pointer still", 0)
-    cpu_row("centre", "pointer at the centre", 0)
+    cpu_row("manual", "manual, pointer still", 0)
+    cpu_row("centre", "pointer at centre", 0)
   }' "$figures"
