@@ -172,7 +172,7 @@ void Report(const std::string& prefix, const Periods& measured) {
 int Run(int ticks, const std::string& state_name, State state, int rounds) {
   SdlForms sdl_forms(DecodeFrames(EmbeddedFrames()));
   TimedForms forms(sdl_forms);
-  MonotonicPauseSleeper sleeper;
+  MonotonicPauseSleeper sleeper([&sdl_forms] { sdl_forms.GatherEvents(); });  // as the program
   Periods slept;
   Periods spun;
   std::fprintf(stderr, "pace_bench: %s, %s, %d rounds of %d ticks\n", SDL_GetCurrentVideoDriver(),

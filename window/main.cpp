@@ -18,7 +18,7 @@ int Run() {
   radial::SdlForms platform(std::move(images));
   try {
     radial::SteadyPauseClock clock;
-    radial::MonotonicPauseSleeper sleeper;
+    radial::MonotonicPauseSleeper sleeper([&platform] { platform.GatherEvents(); });
     radial::Form1 form(platform, clock, sleeper);
     form.Form_Activate();  // Activate: returns only by an exception
   } catch (const radial::ProgramEnded&) {
