@@ -13,7 +13,7 @@
 namespace radial {
 
 // How often a long sleep wakes to gather events: a click's time is off by at most this.
-inline constexpr std::chrono::nanoseconds kGatherEvery{std::chrono::milliseconds(10)};
+inline constexpr std::chrono::nanoseconds kGatherEvery{std::chrono::milliseconds(20)};
 // No gathering this close to the wake-up, so that a slow gathering cannot delay the pause.
 inline constexpr std::chrono::nanoseconds kQuietBeforeWake{std::chrono::milliseconds(2)};
 
