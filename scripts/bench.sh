@@ -140,7 +140,8 @@ awk '
         goal_start ? verdict(deviation <= 1 && deviation >= -1) : "")
     row(label ", p99 - median", sprintf("%.3f ms", value[p "spread_ms"]),
         sprintf("%.3f ms spun", value[q "spread_ms"]),
-        goal_start ? "< 1 ms, idle machine" : "", goal_start ? verdict(value[p "spread_ms"] < 1.0) : "")
+        goal_start ? "< 1 ms, idle machine" : "",
+        goal_start ? verdict(value[p "spread_ms"] < 1.0) : "")
     ratio = value[p "period_ms"] / value[q "period_ms"]
     row(label ", period vs spun whole", sprintf("%.3f ms", value[p "period_ms"]),
         sprintf("%.3f ms spun", value[q "period_ms"]), sprintf("%.3f (<= 1.01)", ratio),
