@@ -23,6 +23,10 @@ std::int64_t PauseSteps(float k) {
   return static_cast<std::int64_t>(whole) + 1;
 }
 
+Form1::Form1(Forms& forms, PauseClock& clock, PauseSleeper& sleeper) : Form1(forms, clock) {
+  sleeper_ = &sleeper;
+}
+
 Form1::Form1(Forms& forms, PauseClock& clock) : forms_(forms), clock_(clock) {
   forms_.Attach(*this);
 }
@@ -53,9 +57,13 @@ void Form1::Tick() {
 void Form1::Delay() {
   const std::int64_t steps = PauseSteps(vars_.k);  // k is read once, when the count begins
   if (steps > 0) {
-    // Busy on purpose: the loop never blocks, and a deadline taken once keeps the whole
-    // pause exact however often the clock is read.
+    // One deadline, taken once, keeps the whole pause exact however the wait is split. The
+    // bulk of a long pause is slept (the processor is free meanwhile), the last stretch spun,
+    // so a late wake-up still ends the pause on its deadline.
     const auto deadline = clock_.Now() + steps * kPauseStep;
+    if (sleeper_ != nullptr && steps * kPauseStep > kSpinStretch) {
+      sleeper_->SleepUntil(deadline - kSpinStretch);
+    }
     while (clock_.Now() < deadline) {
     }
   }

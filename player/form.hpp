@@ -13,9 +13,19 @@
 
 namespace radial {
 
-// One step of Delay's pause count lasts this long, waited out busily on the steady clock, so
-// the pace is the same on every machine: the start pause count gives 10 frames a second.
+// One step of Delay's pause count lasts this long, measured on the steady clock, so the pace
+// is the same on every machine: the start pause count gives 10 frames a second.
 inline constexpr std::chrono::nanoseconds kPauseStep{100};
+
+// The last stretch of a pause that Delay spins on the clock instead of sleeping: a sleep can
+// wake late, a spin cannot, so a pause sleeps until this long before its deadline and spins
+// the rest. Measured with bench/sleep_bench (timer slack 1 ns, 2 cores): a sleep wakes a
+// median 30 to 50 us late, and mostly within 150 us (90th percentile). The rarer later
+// wake-ups come from a machine too busy to run the program at once, and a longer spin
+// does not help there (a spinning process loses its processor just as often), while each
+// extra 100 us costs 0.1 % of a core at the start pace. Pauses no longer than this are spun
+// whole, as before.
+inline constexpr std::chrono::nanoseconds kSpinStretch{std::chrono::microseconds(500)};
 
 // Slots of the frame table: frames 0 to 11, and slot 12, which stays empty.
 inline constexpr int kFrameTableSlots = 13;
@@ -32,6 +42,17 @@ class SteadyPauseClock final : public PauseClock {
   std::chrono::nanoseconds Now() override;
 };
 
+// What Delay sleeps on, beside the clock. The program uses the platform's sleeper on the
+// monotonic clock (window/pause_sleeper.hpp); tests inject a fake that notes each request and
+// moves a fake clock on.
+class PauseSleeper {
+ public:
+  virtual ~PauseSleeper() = default;
+  // Returns once the pause clock reads `wake` or later, or as soon as it can after that; at
+  // once when `wake` has passed. Never runs an event procedure.
+  virtual void SleepUntil(std::chrono::nanoseconds wake) = 0;
+};
+
 // How many steps Delay's count takes for pause count k: the whole part of k plus 1 when k is
 // 0 or more, none below 0. Saturates far beyond any pause a person could wait out, so no
 // finite k overflows the count.
@@ -39,7 +60,9 @@ std::int64_t PauseSteps(float k);
 
 class Form1 final : public FormEvents {
  public:
-  // Attaches itself to `forms` as the frame view's event procedures.
+  // Attaches itself to `forms` as the frame view's event procedures. Delay sleeps on
+  // `sleeper` for the bulk of a long pause; without one it spins every pause whole.
+  Form1(Forms& forms, PauseClock& clock, PauseSleeper& sleeper);
   Form1(Forms& forms, PauseClock& clock);
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
@@ -64,13 +87,14 @@ class Form1 final : public FormEvents {
 
  private:
   // ---- Names fixed by the design: keep them. ----
-  void Delay();  // the pause: counts to k, then pumps events once
+  void Delay();  // the pause: waits out k's steps, then pumps events once
   // -----------------------------------------------
 
   void ShowFrame(int frame_index);
 
   Forms& forms_;
   PauseClock& clock_;
+  PauseSleeper* sleeper_ = nullptr;  // none: every pause is spun
   PlayerVariables vars_;
   // The frame table: slot j refers to the picture holder Image<j+1> carries; nullptr is empty.
   std::array<const IPictureDisp*, kFrameTableSlots> pic{};

@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Builds the benchmarks of bench/ in Release (build-bench), runs them all and prints one table:
 # start-up and memory against feh, the cost of a tick and of showing a frame, frames a second
-# against a bare SDL loop, and the pace of the start run. Takes a few minutes. Assumes
+# against a bare SDL loop, the pace and the share of a processor in the player's states (the
+# latter against feh and nsxiv), and how late the pause's sleep wakes. Takes a few minutes. Assumes
 # ./scripts/setup.sh has run. The machine should be otherwise idle: the figures are medians of
 # alternating runs, but a busy machine still widens the spread.
 #
 #   scripts/bench.sh            everything
 #   BENCH_ROUNDS=5 scripts/bench.sh    fewer alternating rounds (default 10)
+#   BENCH_CPU_ROUNDS=1 scripts/bench.sh   fewer rounds of the 5 s processor spans (default 3)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-bench"
 rounds="${BENCH_ROUNDS:-10}"
+cpu_rounds="${BENCH_CPU_ROUNDS:-3}"
 
 echo "bench: building $build (Release)" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRADIAL_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target radial tick_bench show_bench fps_bench pace_bench \
-  startup_bench radial_x_session >/dev/null
+  startup_bench cpu_bench sleep_bench radial_x_session >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -26,6 +29,31 @@ trap 'rm -rf "$work"' EXIT
 # harness's command (radial_x_session run), with the environment the end-to-end tests use.
 on_x() {
   "$build/radial_x_session" run --screen 1280x1024 -- "$@"
+}
+# The same with the pointer parked in the screen's corner first: Xvfb starts it at the centre,
+# where the window shows, and a pointer over the view sets the pace.
+on_x_pointer_off() {
+  on_x bash -c 'xdotool mousemove --sync 0 0 && exec "$@"' on_x_pointer_off "$@"
+}
+# On a weston nested in a private Xvfb, as a Wayland client (weston ends with its X server,
+# should this script stop early).
+on_weston() {
+  on_x bash -c '
+    runtime=$(mktemp -d) && chmod 0700 "$runtime"
+    XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --socket=radial-bench \
+      --no-config --idle-time=0 --width=800 --height=600 >"$runtime/weston.log" 2>&1 &
+    weston_pid=$!
+    for _ in $(seq 300); do
+      [ -S "$runtime/radial-bench" ] && break
+      sleep 0.1
+    done
+    status=0
+    env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=radial-bench \
+      SDL_VIDEODRIVER=wayland "$@" || status=$?
+    kill "$weston_pid" 2>/dev/null
+    wait "$weston_pid" 2>/dev/null
+    rm -rf "$runtime"
+    exit "$status"' on_weston "$@"
 }
 
 # ---- Runs ---------------------------------------------------------------------------------
@@ -54,8 +82,23 @@ google_medians "x11_" on_x "$build/bench/show_bench"
 
 echo "bench: frames a second with k below 0, $rounds rounds" >&2
 on_x "$build/bench/fps_bench" "$rounds" 1 >>"$figures"
-echo "bench: the pace of the start run, 100 ticks" >&2
-on_x "$build/bench/pace_bench" 100 >>"$figures"
+
+# ---- The pause: its pace and its share of a processor in each state ------------------------
+pause_benches() {
+  echo "bench: how late the pause's sleep wakes" >&2
+  "$build/bench/sleep_bench" 200 >>"$figures"
+  # pace_bench shows its window in the middle of the screen: the pointer stays off it.
+  echo "bench: the pace in each state, slept against spun whole" >&2
+  on_x_pointer_off "$build/bench/pace_bench" 100 start 1 >>"$figures"
+  on_x_pointer_off "$build/bench/pace_bench" 100 stopped 1 >>"$figures"
+  on_x_pointer_off "$build/bench/pace_bench" 200 manual 3 >>"$figures"
+  on_x_pointer_off "$build/bench/pace_bench" 1000 centre 3 >>"$figures"
+  # nsxiv plays the twelve frames as one animated GIF of 100 ms frames, made here.
+  convert -delay 10 -loop 0 "$root"/frames/frame*.jpg "$work/frames.gif"
+  echo "bench: share of a processor over 5 s against feh and nsxiv, $cpu_rounds rounds" >&2
+  "$build/bench/cpu_bench" "$work/frames.gif" 5 "$cpu_rounds" >>"$figures"
+}
+pause_benches
 
 # ---- The window at scale 2 (a high-density screen) ----------------------------------------
 # show_bench above already timed ShowChangedFrameScaled/2; frames a second at 2x here, with
@@ -69,23 +112,8 @@ wayland_figures="$work/wayland_figures"
 if command -v weston >/dev/null; then
   echo "bench: start-up on Wayland (weston) next to X, $rounds rounds" >&2
   "$build/bench/startup_bench" --wayland "$rounds" >"$wayland_figures"
-  # Showing a frame on Wayland: show_bench as a client of a weston on this script's Xvfb
-  # (weston ends with its X server, should this script stop early).
-  mkdir -m 0700 "$work/wayland-runtime"
-  XDG_RUNTIME_DIR="$work/wayland-runtime" DISPLAY="$x_display" weston --backend=x11-backend.so \
-    --socket=radial-bench --no-config --idle-time=0 --width=800 --height=600 \
-    >"$work/weston.log" 2>&1 &
-  weston_pid=$!
-  for _ in $(seq 300); do
-    [ -S "$work/wayland-runtime/radial-bench" ] && break
-    sleep 0.1
-  done
   echo "bench: showing a frame through SDL on Wayland" >&2
-  google_medians "wayland_" env -u DISPLAY XDG_RUNTIME_DIR="$work/wayland-runtime" \
-    WAYLAND_DISPLAY=radial-bench SDL_VIDEODRIVER=wayland RADIAL_NO_MESSAGE_BOX=1 \
-    "$build/bench/show_bench"
-  kill "$weston_pid" 2>/dev/null || true
-  wait "$weston_pid" 2>/dev/null || true
+  google_medians "wayland_" on_weston "$build/bench/show_bench"
 else
   echo "bench: no weston, so no start-up on Wayland" >&2
   : >"$wayland_figures"
@@ -125,13 +153,46 @@ awk '
     row("frames a second, k < 0, Xvfb (median)",
         sprintf("%.0f /s", value["fps_radial"]), sprintf("%.0f /s bare", value["fps_bare"]),
         sprintf("%.2f (>= 0.90)", value["fps_ratio"]), verdict(value["fps_ratio"] >= 0.90))
-    deviation = value["pace_deviation_percent"]
-    row("start-run period over 100 ticks (median)",
-        sprintf("%.3f ms", value["pace_period_ms"]), sprintf("%.3f ms", value["pace_expected_ms"]),
-        sprintf("%+.3f %% (within 1 %%)", deviation), verdict(deviation <= 1 && deviation >= -1))
-    row("start-run spread, p99 - median",
-        sprintf("%.3f ms", value["pace_spread_ms"]), "", "< 1 ms, idle machine",
-        verdict(value["pace_spread_ms"] < 1.0))
+    pause_rows()
+  }
+  # The pause: pace and processor share in each state (pause_benches).
+  function pace_rows(state, label, goal_start) {
+    p = "pace_" state "_sleep_"; q = "pace_" state "_spin_"
+    deviation = value[p "deviation_percent"]
+    row(label ", period (median)", sprintf("%.3f ms", value[p "period_ms"]),
+        sprintf("%.3f ms", value[p "expected_ms"]),
+        sprintf("%+.3f %%", deviation) (goal_start ? " (within 1 %)" : ""),
+        goal_start ? verdict(deviation <= 1 && deviation >= -1) : "")
+    row(label ", p99 - median", sprintf("%.3f ms", value[p "spread_ms"]),
+        sprintf("%.3f ms spun", value[q "spread_ms"]),
+        goal_start ? "< 1 ms, idle machine" : "",
+        goal_start ? verdict(value[p "spread_ms"] < 1.0) : "")
+    ratio = value[p "period_ms"] / value[q "period_ms"]
+    row(label ", period vs spun whole", sprintf("%.3f ms", value[p "period_ms"]),
+        sprintf("%.3f ms spun", value[q "period_ms"]), sprintf("%.3f (<= 1.01)", ratio),
+        verdict(ratio <= 1.01))
+  }
+  function cpu_row(state, label, goal) {
+    share = value["cpu_radial_" state "_percent"]
+    row("CPU share, " label, sprintf("%.2f %%", share),
+        sprintf("%.1f/%.1f %% feh/nsxiv", value["cpu_feh_percent"], value["cpu_nsxiv_percent"]),
+        goal > 0 ? sprintf("<= %g %% of a core", goal) : "", goal > 0 ? verdict(share <= goal) : "")
+  }
+  function pause_rows() {
+    row("sleep wake-up lateness, 1 ms, slack 1 ns",
+        sprintf("%.0f us", value["sleep_1ns_slack_1ms_median_us"]),
+        sprintf("%.0f us p99", value["sleep_1ns_slack_1ms_p99_us"]), "median / p99", "")
+    row("20 ms pauses with a 500 us spin stretch",
+        sprintf("%.0f us late", value["pause_20ms_stretch_500us_median_us"]),
+        sprintf("%.2f %% CPU", value["pause_20ms_stretch_500us_cpu_percent"]), "median", "")
+    pace_rows("start", "start run", 1)
+    pace_rows("stopped", "stopped", 0)
+    pace_rows("manual", "manual, still", 0)
+    pace_rows("centre", "pointer at centre", 0)
+    cpu_row("start", "start run (5 s, median)", 2)
+    cpu_row("stopped", "stopped, pointer off", 2)
+    cpu_row("manual", "manual, pointer still", 0)
+    cpu_row("centre", "pointer at centre", 0)
   }' "$figures"
 
 # ---- The table at scale 2 -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "player/form.hpp"
 #include "window/errors.hpp"
 #include "window/jpeg.hpp"
+#include "window/pause_sleeper.hpp"
 #include "window/sdl_forms.hpp"
 #include "window/startup_trace.hpp"
 
@@ -20,7 +21,8 @@ int Run() {
   radial::SdlForms platform([&decoding] { return decoding.Take(); });
   try {
     radial::SteadyPauseClock clock;
-    radial::Form1 form(platform, clock);
+    radial::MonotonicPauseSleeper sleeper([&platform] { platform.GatherEvents(); });
+    radial::Form1 form(platform, clock, sleeper);
     form.Form_Activate();  // Activate: returns only by an exception
   } catch (const radial::ProgramEnded&) {
     return 0;

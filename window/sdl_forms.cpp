@@ -294,6 +294,8 @@ void SdlForms::DoEvents() {
   if (window_damaged_ || picture_ != painted_) Repaint();
 }
 
+void SdlForms::GatherEvents() { SDL_PumpEvents(); }
+
 void SdlForms::Cls() {
   if (SDL_FillRect(form_surface_.get(), nullptr, Pixel(*form_surface_, kButtonFace)) != 0) {
     RaiseRunTimeError(SdlFailure("Cls: SDL_FillRect"));

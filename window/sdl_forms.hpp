@@ -67,6 +67,10 @@ class SdlForms final : public Forms {
   const IPictureDisp& ImagePicture(int number) override;
   void SetPicture(const IPictureDisp* picture) override;
   void DoEvents() override;
+  // Moves the window system's pending events into SDL's queue, where SDL notes when each came
+  // (the time a click counts from, for double-clicks). Handles none of them: only DoEvents
+  // calls the event procedures. The pause's sleeper calls it while the program sleeps.
+  void GatherEvents();
   void Cls() override;
   [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;

@@ -1,4 +1,5 @@
-// The scripted fake forms run time, the counting pause clock and the Form_Activate runner.
+// The scripted fake forms run time, the counting pause clock, its sleeper and the
+// Form_Activate runner.
 #include "tests/support/fake_forms.hpp"
 
 #include <cassert>
@@ -141,6 +142,16 @@ std::chrono::nanoseconds FakePauseClock::Now() {
   last_ = next_;
   next_ += advance_;
   return last_;
+}
+
+void FakePauseClock::AdvanceTo(std::chrono::nanoseconds moment) {
+  if (moment > next_) next_ = moment;
+}
+
+void FakePauseSleeper::SleepUntil(std::chrono::nanoseconds wake) {
+  wakes_.push_back(wake);
+  for (const auto& observer : on_sleep_) observer(wake);
+  clock_.AdvanceTo(wake + lateness_);
 }
 
 void FakePauseClock::Mark() {

@@ -1,9 +1,9 @@
 // The scripted fake of the forms run time, for the player's tests and the model check: twelve
 // fake frame pictures, a record of every picture shown, every pump and every holder taken, and
 // a script of input events that DoEvents replays through the attached event procedures, as the
-// real platform does. Also a counting fake of the pause clock, and a runner that drives
-// Form_Activate until the program ends or the script stops it. Its quiet sibling for the
-// allocation test and the benchmarks, which keeps no growing record, is quiet_forms.hpp.
+// real platform does. Also a counting fake of the pause clock, a sleeper on it, and a runner
+// that drives Form_Activate until the program ends or the script stops it. Its quiet sibling
+// for the allocation test and the benchmarks, which keeps no growing record, is quiet_forms.hpp.
 #pragma once
 
 #include <chrono>
@@ -150,6 +150,10 @@ class FakePauseClock final : public PauseClock {
 
   std::int64_t readings() const { return readings_; }
 
+  // Moves the clock on so that its next reading is `moment`, unless it is there already: the
+  // fake sleeper's way of letting the time it slept pass.
+  void AdvanceTo(std::chrono::nanoseconds moment);
+
   // Remembers this moment, so that WaitedSinceMark() tells how much fake time the readings
   // since then covered: from the first to the last of them, 0 when there was none.
   void Mark();
@@ -162,6 +166,31 @@ class FakePauseClock final : public PauseClock {
   std::int64_t readings_ = 0;
   std::int64_t readings_at_mark_ = 0;
   std::chrono::nanoseconds first_after_mark_{0};
+};
+
+// A pause sleeper on the fake clock: notes every wake-up asked of it and lets the fake clock
+// pass to that moment plus `lateness` (a real sleep wakes a little late).
+class FakePauseSleeper final : public PauseSleeper {
+ public:
+  explicit FakePauseSleeper(FakePauseClock& clock,
+                            std::chrono::nanoseconds lateness = std::chrono::nanoseconds{0})
+      : clock_(clock), lateness_(lateness) {}
+
+  void SleepUntil(std::chrono::nanoseconds wake) override;
+
+  // The wake-up moments asked for, in order.
+  const std::vector<std::chrono::nanoseconds>& wakes() const { return wakes_; }
+  // Adds an observer called at every sleep, before the clock moves on: lets a test look at
+  // the player and the pumps while the pause sleeps.
+  void OnSleep(std::function<void(std::chrono::nanoseconds wake)> observer) {
+    on_sleep_.push_back(std::move(observer));
+  }
+
+ private:
+  FakePauseClock& clock_;
+  std::chrono::nanoseconds lateness_;
+  std::vector<std::chrono::nanoseconds> wakes_;
+  std::vector<std::function<void(std::chrono::nanoseconds)>> on_sleep_;
 };
 
 enum class RunEnd { kProgramEnded, kScriptStopped };

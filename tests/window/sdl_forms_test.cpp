@@ -15,6 +15,7 @@
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
 #include "tests/window/sdl_forms_fixture.hpp"
+#include "window/pause_sleeper.hpp"
 
 namespace radial {
 namespace {
@@ -230,6 +231,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"KeyPress(43)", "MouseMove(0, 0, 7.5, 7.5)", "KeyPress(9)", "Click",
                    "KeyPress(45)", "DblClick"}}),
     [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+// Events gathered while the pause sleeps wait in SDL's queue: no event procedure runs before
+// the pump after the pause, which then delivers them all in arrival order.
+TEST_F(SdlFormsTest, EventsGatheredDuringASleepReachTheHandlersOnlyInTheNextPump) {
+  int gatherings = 0;
+  MonotonicPauseSleeper sleeper([&] {
+    ++gatherings;
+    forms_.GatherEvents();
+  });
+  for (SDL_Event event : {Text("+"), LeftDown(1), LeftUp(1), Text("*")}) {
+    event.window.windowID = WindowId();
+    Push(event);
+  }
+  SteadyPauseClock clock;
+  sleeper.SleepUntil(clock.Now() + 3 * kGatherEvery);
+  ASSERT_GE(gatherings, 1);
+  EXPECT_TRUE(events_.calls.empty());
+  forms_.DoEvents();
+  EXPECT_THAT(events_.calls, testing::ElementsAre("KeyPress(43)", "Click", "KeyPress(42)"));
+}
 
 TEST_F(SdlFormsTest, MoveCarriesTheShiftState) {
   SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RALT));

@@ -1,0 +1,181 @@
+// How much of a processor radial uses while it shows its animation, against programs a user
+// would compare it with, watched from outside under a private Xvfb: the user and system time
+// of the process (/proc/<pid>/stat) over a span of wall time, as a share of one core. radial
+// in four states (the start run; stopped by "*" with the pointer off the window; manual mode
+// with the pointer still; the pointer resting at the centre of the picture), feh's slideshow
+// of the twelve frames at 10 a second, and nsxiv playing them as an animated GIF of 100 ms
+// frames. Every program is started afresh for each span; the rounds take them in turn and
+// the medians are printed.
+//
+//   cpu_bench <frames.gif> [seconds per span] [rounds]
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/statistics.hpp"
+#include "tests/e2e/harness/x_harness.hpp"
+#include "window/geometry.hpp"
+
+namespace radial::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+constexpr char kFehTitle[] = "radial-bench feh";
+// Time for a program to settle after its window shows, and after the input that sets a state.
+constexpr auto kSettle = std::chrono::milliseconds(1000);
+
+// User plus system time of the whole process (all its threads), in seconds.
+double ProcessorSeconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) throw e2e::HarnessError("no /proc stat for the program");
+  // After the name: state (field 3) ... utime (field 14), stime (field 15).
+  std::istringstream fields(stat.substr(name_end + 2));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A program to start and the input that brings it into the state measured, once its window
+// shows.
+struct Contender {
+  std::string name;
+  std::vector<std::string> argv;
+  std::string window_name;  // empty: the first window mapped
+  std::function<void(e2e::Xdotool&, XWindowId)> prepare;
+};
+
+class Bench {
+ public:
+  explicit Bench(e2e::XvfbServer& server)
+      : server_(server), x_(server.display_name()), input_(server) {}
+
+  // The share of one core, in percent, that `contender` used over `span`.
+  double Run(const Contender& contender, std::chrono::milliseconds span) {
+    // The pointer starts off every window: its position is part of radial's input.
+    input_.Run({"mousemove", "--sync", "0", "0"});
+    e2e::MapWatcher watcher(x_);
+    e2e::ChildProcess program(contender.argv, server_.ClientEnvironment());
+    const XWindowId window = WaitForWindow(watcher, contender);
+    std::this_thread::sleep_for(kSettle);
+    if (contender.prepare) {
+      contender.prepare(input_, window);
+      std::this_thread::sleep_for(kSettle);
+    }
+    const double cpu_before = ProcessorSeconds(program.pid());
+    const auto wall_before = Clock::now();
+    std::this_thread::sleep_for(span);
+    const double cpu = ProcessorSeconds(program.pid()) - cpu_before;
+    const double wall = Seconds(Clock::now() - wall_before).count();
+    if (!program.Running()) {
+      throw e2e::HarnessError(contender.name + " ended by itself\n" + program.StandardError());
+    }
+    program.Kill();
+    return 100.0 * cpu / wall;
+  }
+
+ private:
+  XWindowId WaitForWindow(e2e::MapWatcher& watcher, const Contender& contender) {
+    for (;;) {
+      const std::optional<XWindowId> mapped = watcher.WaitForMap();
+      if (!mapped) throw e2e::HarnessError(contender.name + " mapped no window");
+      if (contender.window_name.empty() ||
+          e2e::WindowName(x_, *mapped) == contender.window_name) {
+        return *mapped;
+      }
+    }
+  }
+
+  e2e::XvfbServer& server_;
+  e2e::XConnection x_;
+  e2e::Xdotool input_;
+};
+
+int Run(const std::string& gif, std::chrono::milliseconds span, int rounds) {
+  e2e::XvfbServer server({1280, 1024});
+  Bench bench(server);
+  std::vector<std::string> frames;
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%02d.jpg", frame);
+    frames.push_back(std::string(RADIAL_FRAMES_DIR) + name);
+  }
+  const int centre_x = kClientWidth / 2;
+  const int centre_y = kClientHeight / 2;
+  std::vector<Contender> contenders = {
+      {"radial_start", {RADIAL_PROGRAM}, kCaption, nullptr},
+      {"radial_stopped", {RADIAL_PROGRAM}, kCaption,
+       [](e2e::Xdotool& input, XWindowId) { input.Key("asterisk"); }},
+      // A click enters manual mode, one move sets its pause; then the pointer rests.
+      {"radial_manual", {RADIAL_PROGRAM}, kCaption,
+       [=](e2e::Xdotool& input, XWindowId window) {
+         input.MoveTo(window, centre_x, centre_y);
+         input.Click();
+         input.MoveTo(window, centre_x, centre_y + 8);
+       }},
+      {"radial_centre", {RADIAL_PROGRAM}, kCaption,
+       [=](e2e::Xdotool& input, XWindowId window) { input.MoveTo(window, centre_x, centre_y); }},
+      {"feh", {"feh", "--no-fehbg", "--borderless", "--no-menus", "--image-bg", "black", "--title",
+               kFehTitle, "--slideshow-delay", "0.1"},
+       kFehTitle, nullptr},
+      {"nsxiv", {"nsxiv", "-a", gif}, "", nullptr},
+  };
+  contenders[4].argv.insert(contenders[4].argv.end(), frames.begin(), frames.end());
+
+  std::map<std::string, std::vector<double>> shares;
+  for (int round = 0; round < rounds; ++round) {
+    // Each round starts one further along, so no program always follows the same one.
+    for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
+      const Contender& contender = contenders[(turn + static_cast<std::size_t>(round)) %
+                                              contenders.size()];
+      const double share = bench.Run(contender, span);
+      shares[contender.name].push_back(share);
+      std::fprintf(stderr, "cpu_bench: round %d: %-15s %6.2f %% of a core\n", round + 1,
+                   contender.name.c_str(), share);
+    }
+  }
+  // One line a figure, "name value", for scripts/bench.sh.
+  for (const Contender& contender : contenders) {
+    std::printf("cpu_%s_percent %.2f\n", contender.name.c_str(), Median(shares[contender.name]));
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace radial::bench
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: cpu_bench <frames.gif> [seconds per span] [rounds]\n");
+    return 2;
+  }
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  if (!(seconds > 0) || rounds < 1) {
+    std::fprintf(stderr, "usage: cpu_bench <frames.gif> [seconds per span > 0] [rounds >= 1]\n");
+    return 2;
+  }
+  try {
+    return radial::bench::Run(
+        argv[1], std::chrono::milliseconds(static_cast<long>(seconds * 1000)), rounds);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "cpu_bench: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,54 @@
+// The platform's pause sleeper against the clock Delay reads: it sleeps toward a moment on
+// that clock, never wakes before it, returns at once for a moment already past, and gathers
+// events now and then during a long sleep only. No test here bounds how long a sleep takes.
+#include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+
+#include <chrono>
+
+#include "player/form.hpp"
+#include "window/pause_sleeper.hpp"
+
+namespace radial {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::nanoseconds;
+
+TEST(MonotonicPauseSleeper, NeverWakesBeforeTheMomentOnThePauseClock) {
+  SteadyPauseClock clock;
+  MonotonicPauseSleeper sleeper;
+  // Lengths below, at and above the spin stretch, and a moment already past.
+  for (const nanoseconds ahead : {nanoseconds{-1000}, nanoseconds{microseconds(50)}, kSpinStretch,
+                                  nanoseconds{microseconds(3000)}}) {
+    SCOPED_TRACE(::testing::Message() << ahead.count() << " ns ahead");
+    const nanoseconds wake = clock.Now() + ahead;
+    sleeper.SleepUntil(wake);
+    EXPECT_GE(clock.Now(), wake);
+  }
+}
+
+TEST(MonotonicPauseSleeper, GathersDuringALongSleepAndNotNearItsEnd) {
+  SteadyPauseClock clock;
+  int gathered = 0;
+  MonotonicPauseSleeper sleeper([&gathered] { ++gathered; });
+  // Too short for a gathering moment before the quiet stretch at its end.
+  sleeper.SleepUntil(clock.Now() + kGatherEvery + kQuietBeforeWake - microseconds(100));
+  EXPECT_EQ(gathered, 0);
+  // Four and a half gathering spans: the moments at 1, 2, 3 and 4 spans from the start lie
+  // before the quiet stretch (the fourth only when the sleep began at once).
+  const nanoseconds wake = clock.Now() + 4 * kGatherEvery + kGatherEvery / 2;
+  sleeper.SleepUntil(wake);
+  EXPECT_GE(gathered, 1);
+  EXPECT_LE(gathered, 4);
+  EXPECT_GE(clock.Now(), wake);
+}
+
+TEST(MonotonicPauseSleeper, MakesTheTimerSlackSmall) {
+  MonotonicPauseSleeper sleeper;
+  EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 1);
+}
+
+}  // namespace
+}  // namespace radial
