@@ -95,8 +95,7 @@ class Bench {
     for (;;) {
       const std::optional<XWindowId> mapped = watcher.WaitForMap();
       if (!mapped) throw e2e::HarnessError(contender.name + " mapped no window");
-      if (contender.window_name.empty() ||
-          e2e::WindowName(x_, *mapped) == contender.window_name) {
+      if (contender.window_name.empty() || e2e::WindowName(x_, *mapped) == contender.window_name) {
         return *mapped;
       }
     }
@@ -120,20 +119,28 @@ int Run(const std::string& gif, std::chrono::milliseconds span, int rounds) {
   const int centre_y = kClientHeight / 2;
   std::vector<Contender> contenders = {
       {"radial_start", {RADIAL_PROGRAM}, kCaption, nullptr},
-      {"radial_stopped", {RADIAL_PROGRAM}, kCaption,
+      {"radial_stopped",
+       {RADIAL_PROGRAM},
+       kCaption,
        [](e2e::Xdotool& input, XWindowId) { input.Key("asterisk"); }},
       // A click enters manual mode, one move sets its pause; then the pointer rests.
-      {"radial_manual", {RADIAL_PROGRAM}, kCaption,
+      {"radial_manual",
+       {RADIAL_PROGRAM},
+       kCaption,
        [=](e2e::Xdotool& input, XWindowId window) {
          input.MoveTo(window, centre_x, centre_y);
          input.Click();
          input.MoveTo(window, centre_x, centre_y + 8);
        }},
-      {"radial_centre", {RADIAL_PROGRAM}, kCaption,
+      {"radial_centre",
+       {RADIAL_PROGRAM},
+       kCaption,
        [=](e2e::Xdotool& input, XWindowId window) { input.MoveTo(window, centre_x, centre_y); }},
-      {"feh", {"feh", "--no-fehbg", "--borderless", "--no-menus", "--image-bg", "black", "--title",
-               kFehTitle, "--slideshow-delay", "0.1"},
-       kFehTitle, nullptr},
+      {"feh",
+       {"feh", "--no-fehbg", "--borderless", "--no-menus", "--image-bg", "black", "--title",
+        kFehTitle, "--slideshow-delay", "0.1"},
+       kFehTitle,
+       nullptr},
       {"nsxiv", {"nsxiv", "-a", gif}, "", nullptr},
   };
   contenders[4].argv.insert(contenders[4].argv.end(), frames.begin(), frames.end());
@@ -142,8 +149,8 @@ int Run(const std::string& gif, std::chrono::milliseconds span, int rounds) {
   for (int round = 0; round < rounds; ++round) {
     // Each round starts one further along, so no program always follows the same one.
     for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
-      const Contender& contender = contenders[(turn + static_cast<std::size_t>(round)) %
-                                              contenders.size()];
+      const Contender& contender =
+          contenders[(turn + static_cast<std::size_t>(round)) % contenders.size()];
       const double share = bench.Run(contender, span);
       shares[contender.name].push_back(share);
       std::fprintf(stderr, "cpu_bench: round %d: %-15s %6.2f %% of a core\n", round + 1,
@@ -172,8 +179,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    return radial::bench::Run(
-        argv[1], std::chrono::milliseconds(static_cast<long>(seconds * 1000)), rounds);
+    return radial::bench::Run(argv[1], std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
+                              rounds);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "cpu_bench: %s\n", error.what());
     return 1;

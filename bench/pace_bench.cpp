@@ -142,13 +142,13 @@ void Report(const std::string& prefix, const Periods& measured) {
   const double pause_ms = Milliseconds(PauseSteps(measured.k) * kPauseStep).count();
   const double median_ms = Median(measured.periods_ms);
   const double expected_ms = pause_ms + Median(measured.shows_ms);
-  std::fprintf(stderr, "pace_bench: %s: k %.1f, %zu periods: median %.3f ms (min %.3f, max %.3f), "
+  std::fprintf(stderr,
+               "pace_bench: %s: k %.1f, %zu periods: median %.3f ms (min %.3f, max %.3f), "
                "pause %.3f ms + one show %.3f ms\n",
                prefix.c_str(), static_cast<double>(measured.k), measured.periods_ms.size(),
-               median_ms,
-               *std::min_element(measured.periods_ms.begin(), measured.periods_ms.end()),
-               *std::max_element(measured.periods_ms.begin(), measured.periods_ms.end()),
-               pause_ms, Median(measured.shows_ms));
+               median_ms, *std::min_element(measured.periods_ms.begin(), measured.periods_ms.end()),
+               *std::max_element(measured.periods_ms.begin(), measured.periods_ms.end()), pause_ms,
+               Median(measured.shows_ms));
   std::printf("%s_period_ms %.4f\n", prefix.c_str(), median_ms);
   std::printf("%s_expected_ms %.4f\n", prefix.c_str(), expected_ms);
   std::printf("%s_deviation_percent %.3f\n", prefix.c_str(),
@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 1;
   const std::optional<radial::bench::State> state = radial::bench::StateNamed(state_name);
   if (ticks < 2 || !state || rounds < 1) {
-    std::fprintf(stderr, "usage: pace_bench [ticks >= 2] [start|stopped|manual|centre] "
+    std::fprintf(stderr,
+                 "usage: pace_bench [ticks >= 2] [start|stopped|manual|centre] "
                  "[rounds >= 1]\n");
     return 2;
   }

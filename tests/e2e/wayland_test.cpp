@@ -30,8 +30,8 @@ std::string OwnLines(const std::string& standard_error) {
 }
 
 int Occurrences(const std::string& text, const std::regex& pattern) {
-  return static_cast<int>(
-      std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern),
+                                        std::sregex_iterator()));
 }
 
 class Wayland : public testing::Test {
@@ -159,7 +159,8 @@ TEST_F(Wayland, TitlesItsToplevelWithTheCaptionAndPlaysTheStartRunPixelExact) {
   EXPECT_TRUE(WaitUntil([&] {
     match = screen_->Look();
     return match.frame >= 0 && match.difference == 0.0;
-  })) << "frame " << match.frame << " is not drawn exactly: " << match.difference;
+  })) << "frame "
+      << match.frame << " is not drawn exactly: " << match.difference;
   EXPECT_TRUE(match.edge_intact);
   EXPECT_EQ(OwnLines(program_->StandardError()), "");
 }
@@ -236,8 +237,8 @@ TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
     int moved_by;
   };
   // Down steps forward, up steps back, and a move along the same row counts as forward.
-  const Move moves[] = {{kColumn, 220, +1}, {kColumn, 300, +1}, {kColumn, 240, -1},
-                        {kColumn, 60, -1},  {350, 60, +1}};
+  const Move moves[] = {
+      {kColumn, 220, +1}, {kColumn, 300, +1}, {kColumn, 240, -1}, {kColumn, 60, -1}, {350, 60, +1}};
   int expected = *stopped;
   for (const Move& move : moves) {
     const int before = expected;
@@ -271,8 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The close box at the right end of the title bar that libdecor draws.
                     EndingCase{"CloseBox",
                                [](Wayland& test) { test.ClickAt(kClientWidth - 16, -12); }},
-                    EndingCase{"DoubleClick",
-                               [](Wayland& test) { test.ClickAt(300, 200, true); }}),
+                    EndingCase{"DoubleClick", [](Wayland& test) { test.ClickAt(300, 200, true); }}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

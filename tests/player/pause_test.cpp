@@ -22,9 +22,12 @@ TEST(PauseSteps, WholePartPlusOneFromZeroAndNoneBelowZero) {
     std::int64_t steps;
   };
   constexpr Case kCases[] = {
-      {-1.0f, 0},       {-0.5f, 0},         {-1e-30f, 0},   {-0.0f, 1},  // -0 is not below 0
-      {0.0f, 1},        {0.5f, 1},          {1.0f, 2},      {2.5f, 3},
-      {50000.0f, 50001}, {1000000.0f, 1000001}, {2812.5f, 2813}, {16777216.0f, 16777217},
+      {-1.0f, 0},        {-0.5f, 0},
+      {-1e-30f, 0},      {-0.0f, 1},  // -0 is not below 0
+      {0.0f, 1},         {0.5f, 1},
+      {1.0f, 2},         {2.5f, 3},
+      {50000.0f, 50001}, {1000000.0f, 1000001},
+      {2812.5f, 2813},   {16777216.0f, 16777217},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(PauseSteps(c.k), c.steps) << "k = " << c.k;
@@ -103,8 +106,8 @@ TEST(Delay, LastsAtLeastItsStepsAndLessThanOneReadingMore) {
     nanoseconds advance;
   };
   constexpr Case kCases[] = {
-      {0.0f, nanoseconds{70}},     {2.5f, nanoseconds{70}},         {2.5f, nanoseconds{333}},
-      {1000.0f, nanoseconds{333}}, {1000000.0f, nanoseconds{99991}}, {50000.0f, nanoseconds{7}},
+      {0.0f, nanoseconds{70}},       {2.5f, nanoseconds{70}},          {2.5f, nanoseconds{333}},
+      {1000.0f, nanoseconds{333}},   {1000000.0f, nanoseconds{99991}}, {50000.0f, nanoseconds{7}},
       {10.0f, nanoseconds{1000000}},
   };
   for (const bool with_sleeper : {false, true}) {
@@ -138,8 +141,8 @@ TEST(Delay, SleepsTheBulkOfALongPauseAndSpinsOnlyTheLastStretchToItsDeadline) {
       {just_over_the_stretch, nanoseconds{0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "k = " << c.k << ", waking " << c.lateness.count()
-                                      << " ns late");
+    SCOPED_TRACE(::testing::Message()
+                 << "k = " << c.k << ", waking " << c.lateness.count() << " ns late");
     PauseOnTick rig(kAdvance, /*with_sleeper=*/true, c.lateness);
     const nanoseconds deadline = PauseSteps(c.k) * kPauseStep;
     const nanoseconds waited = rig.Pause(c.k);
@@ -174,11 +177,9 @@ TEST(Delay, PausesNoLongerThanTheStretchAreSpunWholeAndNeverOverslept) {
     bool slept;
   };
   const Case cases[] = {
-      {0.0f, false},
-      {2.5f, false},
+      {0.0f, false},          {2.5f, false},
       {2812.5f, false},  // the pointer resting at the view's centre
-      {whole_stretch, false},
-      {whole_stretch + 1.0f, true},
+      {whole_stretch, false}, {whole_stretch + 1.0f, true},
       {11250.0f, true},  // the pointer at the view's far corner: the slowest pointer pace
   };
   for (const Case& c : cases) {

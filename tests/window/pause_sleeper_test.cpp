@@ -1,14 +1,14 @@
 // The platform's pause sleeper against the clock Delay reads: it sleeps toward a moment on
 // that clock, never wakes before it, returns at once for a moment already past, and gathers
 // events now and then during a long sleep only. No test here bounds how long a sleep takes.
-#include <gtest/gtest.h>
+#include "window/pause_sleeper.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/prctl.h>
 
 #include <chrono>
 
 #include "player/form.hpp"
-#include "window/pause_sleeper.hpp"
 
 namespace radial {
 namespace {

@@ -68,20 +68,19 @@ WestonCompositor::WestonCompositor(const XvfbServer& server, ScreenSize output)
     std::ofstream(configuration) << "[shell]\nstartup-animation=none\nanimation=none\n"
                                     "close-animation=none\nfocus-animation=none\n";
     // The pixman renderer: the output as the clients drew it, without a GL stack in between.
-    process_.emplace(std::vector<std::string>{"weston", "--backend=x11-backend.so",
-                                              "--socket=" + socket_name_, "--use-pixman",
-                                              "--config=" + configuration, "--idle-time=0",
-                                              "--width=" + std::to_string(output.width),
-                                              "--height=" + std::to_string(output.height)},
-                     environment);
+    process_.emplace(
+        std::vector<std::string>{"weston", "--backend=x11-backend.so", "--socket=" + socket_name_,
+                                 "--use-pixman", "--config=" + configuration, "--idle-time=0",
+                                 "--width=" + std::to_string(output.width),
+                                 "--height=" + std::to_string(output.height)},
+        environment);
   } catch (...) {
     std::filesystem::remove_all(runtime_dir_);
     throw;
   }
   const std::string socket_path = runtime_dir_ + "/" + socket_name_;
-  const bool listening = WaitUntil([&] {
-    return !process_->Running() || std::filesystem::exists(socket_path);
-  });
+  const bool listening =
+      WaitUntil([&] { return !process_->Running() || std::filesystem::exists(socket_path); });
   if (!listening || !process_->Running()) {
     const std::string log = Log();
     process_.reset();
@@ -135,8 +134,8 @@ std::optional<ClientArea> FindViewInOutput(XConnection& x, const WestonComposito
       ClientArea area{compositor.output_window(), 0, 0, width, height, left, top};
       // Root coordinates: the output window's own position plus the place inside it.
       Window child = 0;
-      XTranslateCoordinates(x.display(), compositor.output_window(), x.root(), left, top,
-                            &area.x, &area.y, &child);
+      XTranslateCoordinates(x.display(), compositor.output_window(), x.root(), left, top, &area.x,
+                            &area.y, &child);
       return area;
     }
   }
