@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layout of the C++ files, builds, and runs every test: the normal build first, then the
-# tests again built with AddressSanitizer and UndefinedBehaviorSanitizer, then the tests that
-# start the frame decoding thread built with ThreadSanitizer. Warnings are errors.
+# Installs what is missing, checks the layout of the C++ files, builds, and runs every test:
+# the normal build first, then the tests again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the tests that start the frame decoding thread built with
+# ThreadSanitizer. Warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 
