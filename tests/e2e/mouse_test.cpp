@@ -21,15 +21,9 @@ class Mouse : public ProgramTest {
   }
 };
 
-// Frame changes a second over `sightings` (the first one starts the clock).
-double ChangesPerSecond(const std::vector<Screen::Sighting>& sightings) {
-  const std::chrono::duration<double> span = sightings.back().at - sightings.front().at;
-  return static_cast<double>(sightings.size() - 1) / span.count();
-}
-
 // The pointer on the view's top-left pixel makes the pause count 0: the animation runs as
-// fast as it can, far faster than at the start pace. Both rates are taken in the same run
-// by the same captures, so only their ratio counts.
+// fast as it can, far faster than the captures that watch it, where at the start pace they
+// see every tick.
 TEST_F(Mouse, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
@@ -39,14 +33,11 @@ TEST_F(Mouse, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   // Past the tick that was under way when the pointer moved.
   ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
   ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
-  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(9);
-  ASSERT_EQ(top_left_pace.size(), 9u);
+  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(16);
+  ASSERT_EQ(top_left_pace.size(), 16u);
 
-  const double slow = ChangesPerSecond(start_pace);
-  const double fast = ChangesPerSecond(top_left_pace);
-  // At the start pace the captures see every tick; at the top-left nearly every capture
-  // sees another frame, so the captures' own pace limits the ratio.
-  EXPECT_GT(fast, 4 * slow) << "start pace " << slow << " changes/s, top-left " << fast;
+  ExpectForwardOneFrameATick(start_pace);
+  EXPECT_GE(LongJumps(top_left_pace), 6) << SightedFrames(top_left_pace);
 }
 
 TEST_F(Mouse, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {

@@ -34,19 +34,8 @@ TEST_F(RunningAnimation, ShowsFrameZeroFirstThenStepsForwardOneFrameATick) {
 
   const std::vector<Screen::Sighting> seen = screen_->WatchChanges(26);
   ASSERT_EQ(seen.size(), 26u);
-  std::string sequence;
-  for (const Screen::Sighting& sighting : seen) sequence += std::to_string(sighting.frame) + " ";
-  EXPECT_EQ(seen.front().frame, 0) << sequence;
-
-  // A loaded machine can make a capture miss a frame (a step of 2 now and then); a program
-  // that steps by two, stands still or goes backward shows it on almost every step.
-  int single_steps = 0;
-  for (std::size_t i = 1; i < seen.size(); ++i) {
-    const int step = ForwardStep(seen[i - 1].frame, seen[i].frame);
-    EXPECT_TRUE(step == 1 || step == 2) << "step " << step << " in " << sequence;
-    if (step == 1) ++single_steps;
-  }
-  EXPECT_GE(single_steps, 20) << sequence;
+  EXPECT_EQ(seen.front().frame, 0) << SightedFrames(seen);
+  ExpectForwardOneFrameATick(seen);
 }
 
 // Every way out: the program ends with status 0, in normal and in manual mode, running or

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness/x_harness.hpp"
 #include "window/geometry.hpp"
@@ -22,6 +24,41 @@ inline int FrameAt(int frame, int moved_by) {
 }
 // How far `to` lies forward of `from`, 0..11.
 inline int ForwardStep(int from, int to) { return FrameAt(to - from, 0); }
+
+// The frames seen, in order, for a failure message.
+inline std::string SightedFrames(const std::vector<Screen::Sighting>& sightings) {
+  std::string sequence;
+  for (const Screen::Sighting& sighting : sightings) {
+    sequence += std::to_string(sighting.frame) + " ";
+  }
+  return sequence;
+}
+
+// Checks that `sightings` show the animation running forward one frame a tick: every step
+// forward by one, or by two where a capture on a loaded machine missed a frame; a program that
+// steps by two, stands still or goes backward shows it on almost every step.
+inline void ExpectForwardOneFrameATick(const std::vector<Screen::Sighting>& sightings) {
+  const std::string sequence = SightedFrames(sightings);
+  int single_steps = 0;
+  for (std::size_t i = 1; i < sightings.size(); ++i) {
+    const int step = ForwardStep(sightings[i - 1].frame, sightings[i].frame);
+    EXPECT_TRUE(step == 1 || step == 2) << "step " << step << " in " << sequence;
+    if (step == 1) ++single_steps;
+  }
+  EXPECT_GE(single_steps, static_cast<int>(sightings.size()) - 6) << sequence;
+}
+
+// How many of the steps between `sightings` jump more than two frames forward: none at the
+// start pace, where every capture sees the next frame (or, on a loaded machine, the one after
+// it); most of them when the animation runs far faster than the captures, since many ticks
+// then pass between two captures. Counted in frames seen, not in time.
+inline int LongJumps(const std::vector<Screen::Sighting>& sightings) {
+  int jumps = 0;
+  for (std::size_t i = 1; i < sightings.size(); ++i) {
+    if (ForwardStep(sightings[i - 1].frame, sightings[i].frame) > 2) ++jumps;
+  }
+  return jumps;
+}
 
 class ProgramTest : public testing::Test {
  public:

@@ -137,20 +137,12 @@ TEST_F(Wayland, TitlesItsToplevelWithTheCaptionAndPlaysTheStartRunPixelExact) {
 
   const std::vector<Screen::Sighting> seen = screen_->WatchChanges(26);
   ASSERT_EQ(seen.size(), 26u);
-  std::string sequence;
-  for (const Screen::Sighting& sighting : seen) sequence += std::to_string(sighting.frame) + " ";
   // The start run begins at frame 0. Between the program and the capture the compositor
   // repaints its output on its own clock, and the view must be searched for in it, so on a
   // loaded machine the first sighting can come a tick or two late; a start elsewhere in the
   // loop does not pass.
-  EXPECT_LE(seen.front().frame, 2) << sequence;
-  int single_steps = 0;
-  for (std::size_t i = 1; i < seen.size(); ++i) {
-    const int step = ForwardStep(seen[i - 1].frame, seen[i].frame);
-    EXPECT_TRUE(step == 1 || step == 2) << "step " << step << " in " << sequence;
-    if (step == 1) ++single_steps;
-  }
-  EXPECT_GE(single_steps, 20) << sequence;
+  EXPECT_LE(seen.front().frame, 2) << SightedFrames(seen);
+  ExpectForwardOneFrameATick(seen);
 
   // Every pixel of the client area as drawn: the edge and the frame, nothing scaled. A
   // capture can meet weston halfway through putting the next frame on its window, so the
@@ -198,12 +190,6 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, WaylandKeys,
                            return std::string(info.param.name);
                          });
 
-// Frame changes a second over `sightings` (the first one starts the clock).
-double ChangesPerSecond(const std::vector<Screen::Sighting>& sightings) {
-  const std::chrono::duration<double> span = sightings.back().at - sightings.front().at;
-  return static_cast<double>(sightings.size() - 1) / span.count();
-}
-
 // The pointer on the view's top-left pixel makes the pause count 0, as on X: both rates come
 // from the same run and the same captures, so only their ratio counts.
 TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
@@ -215,11 +201,10 @@ TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   // Past the tick that was under way when the pointer moved.
   ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
   ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
-  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(9);
-  ASSERT_EQ(top_left_pace.size(), 9u);
-  const double slow = ChangesPerSecond(start_pace);
-  const double fast = ChangesPerSecond(top_left_pace);
-  EXPECT_GT(fast, 4 * slow) << "start pace " << slow << " changes/s, top-left " << fast;
+  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(16);
+  ASSERT_EQ(top_left_pace.size(), 16u);
+  ExpectForwardOneFrameATick(start_pace);
+  EXPECT_GE(LongJumps(top_left_pace), 6) << SightedFrames(top_left_pace);
 }
 
 TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
