@@ -239,7 +239,9 @@ void Wayland::InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack() {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
   constexpr int kColumn = 200;
-  ASSERT_NO_FATAL_FAILURE(ClickAt(kColumn, 100));
+  // Past the middle of the view both ways: a click mapped to twice its place would fall
+  // outside the client area and not count.
+  ASSERT_NO_FATAL_FAILURE(ClickAt(400, 300));
   MoveTo(kColumn, 150);  // the first manual move: forward, and the run stops there
   const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
   ASSERT_TRUE(stopped.has_value());
@@ -249,9 +251,12 @@ void Wayland::InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack() {
     int row;
     int moved_by;
   };
-  // Down steps forward, up steps back, and a move along the same row counts as forward.
+  // Down steps forward, up steps back, and a move along the same row counts as forward. The
+  // last two are one view pixel down and up: at a scale above 1 a position mapped to any
+  // coarser grid than the view pixels would see rows 61 and 60 as one, and step forward.
   const Move moves[] = {{kColumn, 220, +1}, {kColumn, 300, +1}, {kColumn, 240, -1},
-                        {kColumn, 60, -1},  {350, 60, +1}};
+                        {kColumn, 60, -1},  {350, 60, +1},      {350, 61, +1},
+                        {350, 60, -1}};
   int expected = *stopped;
   for (const Move& move : moves) {
     const int before = expected;
