@@ -2,7 +2,8 @@
 // SDL events into the view's event procedures, and painting into the window's own surface
 // (SDL's plain framebuffer where the driver has one: under X a GL-backed renderer takes 50 to
 // 100 ms to start, the plain surface well under a millisecond; SDL's accelerated surface on
-// Wayland, which has no other).
+// Wayland, which has no other; on a Wayland output the compositor scales, a canvas of the
+// window's pixel size shown through SDL's renderer).
 #include "window/sdl_forms.hpp"
 
 #include <SDL.h>
@@ -437,9 +438,13 @@ void SdlForms::Present(const SDL_Rect* rect) {
   const SDL_Rect& changed = rect != nullptr ? *rect : whole;
   const auto* pixels = static_cast<const Uint8*>(canvas_->pixels) + changed.y * canvas_->pitch +
                        changed.x * canvas_->format->BytesPerPixel;
+  // A window the compositor made larger than the canvas shows the form's background beyond it.
   if (SDL_UpdateTexture(texture_.get(), &changed, pixels, canvas_->pitch) != 0 ||
+      SDL_SetRenderDrawColor(renderer_.get(), kButtonFace.r, kButtonFace.g, kButtonFace.b,
+                             SDL_ALPHA_OPAQUE) != 0 ||
+      SDL_RenderClear(renderer_.get()) != 0 ||
       SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &whole) != 0) {
-    RaiseRunTimeError(SdlFailure("SDL_UpdateTexture"));
+    RaiseRunTimeError(SdlFailure("SDL_RenderCopy"));
   }
   SDL_RenderPresent(renderer_.get());
 }

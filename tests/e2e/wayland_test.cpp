@@ -231,7 +231,10 @@ void Wayland::PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster() {
   ASSERT_EQ(top_left_pace.size(), 9u);
   const double slow = ChangesPerSecond(start_pace);
   const double fast = ChangesPerSecond(top_left_pace);
-  EXPECT_GT(fast, 4 * slow) << "start pace " << slow << " changes/s, top-left " << fast;
+  // The fast rate is only what the captures can follow: on a loaded machine they were seen
+  // to follow 3.6 times the start pace at 1x and 3.9 times at 2x (where each capture takes
+  // four times the pixels), against 10 changes a second at the start pace.
+  EXPECT_GT(fast, 3 * slow) << "start pace " << slow << " changes/s, top-left " << fast;
 }
 
 void Wayland::InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack() {
