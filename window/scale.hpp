@@ -7,8 +7,9 @@ namespace radial {
 
 // RADIAL_SCALE, the user's own choice, is taken from 1 to kLargestUserScale.
 inline constexpr int kLargestUserScale = 4;
-// What the desktop says (GDK_SCALE, Xft.dpi, the display's own scale) is taken up to kLargestDesktopScale; a larger
-// value is more likely a typing slip than a screen, and is ignored like any unreadable one.
+// What the desktop says (GDK_SCALE, Xft.dpi, the display's own scale) is taken up to
+// kLargestDesktopScale; a larger value is more likely a typing slip than a screen, and is ignored
+// like any unreadable one.
 inline constexpr int kLargestDesktopScale = 8;
 // The density the designed pixel sizes are meant for.
 inline constexpr int kDesignedDpi = 96;

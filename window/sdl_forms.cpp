@@ -285,8 +285,8 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
     constexpr Uint32 kFormat = SDL_PIXELFORMAT_XRGB8888;
     texture_.reset(SDL_CreateTexture(renderer_.get(), kFormat, SDL_TEXTUREACCESS_STREAMING,
                                      kClientWidth * scale_, kClientHeight * scale_));
-    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale_,
-                                                 kClientHeight * scale_, 32, kFormat));
+    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale_, kClientHeight * scale_,
+                                                 32, kFormat));
     if (!texture_ || !canvas_) {
       throw StartupError("the window's surface cannot be made", SDL_GetError(),
                          texture_ ? "SDL_CreateRGBSurfaceWithFormat" : "SDL_CreateTexture");
@@ -396,8 +396,8 @@ void SdlForms::Dispatch(const SDL_Event& event) {
     case SDL_MOUSEMOTION: {
       if (MoveOfThePointerLeaving(event.motion)) break;
       // The first client pixel of the point the pointer is at.
-      const ViewPoint point = ToViewUnits(event.motion.x * point_scale_,
-                                          event.motion.y * point_scale_, scale_);
+      const ViewPoint point =
+          ToViewUnits(event.motion.x * point_scale_, event.motion.y * point_scale_, scale_);
       events_->Picture1_MouseMove(ButtonState(event.motion.state), ShiftState(SDL_GetModState()),
                                   point.X, point.Y);
       break;
@@ -408,8 +408,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) {
         Act(click_pairing_.Release(OverView(*window_, event.button.x * point_scale_,
-                                            event.button.y * point_scale_, scale_,
-                                            point_scale_)));
+                                            event.button.y * point_scale_, scale_, point_scale_)));
       }
       break;
     default:

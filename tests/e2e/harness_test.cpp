@@ -115,7 +115,8 @@ TEST_F(FrameSetTest, ScaledCaptureOfExactBlocksIsSeenAsTheFrameAndAnyOtherIsNot)
     const std::size_t block_corner =
         static_cast<std::size_t>(200 * scale) * scaled.width + 300 * scale;
     scaled.pixels[block_corner].g ^= 1;
-    EXPECT_NE(SampledViewPixels(scaled, scale).At(300, 200), shown.At(300, 200)) << "scale " << scale;
+    EXPECT_NE(SampledViewPixels(scaled, scale).At(300, 200), shown.At(300, 200))
+        << "scale " << scale;
   }
   // At scale 1 a capture is its own view.
   ASSERT_TRUE(ViewPixels(shown, 1).has_value());

@@ -89,7 +89,7 @@ const ScaleCase kScaleCases[] = {
     {"Xft.dpi over the display scale", {nullptr, nullptr, "96", kRoomy, kRoomy, 2.0}, 1},
     {"GDK_SCALE over the display scale", {nullptr, "3", nullptr, kRoomy, kRoomy, 2.0}, 3},
     {"RADIAL_SCALE over the display scale", {"1", nullptr, nullptr, kRoomy, kRoomy, 3.0}, 1},
-    {"unreadable Xft.dpi falls to the display scale", {nullptr, nullptr, "high", kRoomy, kRoomy, 2.0}, 2},
+    {"Xft.dpi unreadable: display scale", {nullptr, nullptr, "high", kRoomy, kRoomy, 2.0}, 2},
     {"display scale 0", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 0.0}, 1},
     {"display scale negative", {nullptr, nullptr, nullptr, kRoomy, kRoomy, -2.0}, 1},
     {"display scale huge", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 1e300}, 1},

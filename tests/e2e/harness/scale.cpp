@@ -39,7 +39,9 @@ Capture SampledViewPixels(const Capture& client_area, int scale) {
   view.height = client_area.height / scale;
   view.pixels.reserve(static_cast<std::size_t>(view.width) * view.height);
   for (int y = 0; y < view.height; ++y) {
-    for (int x = 0; x < view.width; ++x) view.pixels.push_back(client_area.At(x * scale, y * scale));
+    for (int x = 0; x < view.width; ++x) {
+      view.pixels.push_back(client_area.At(x * scale, y * scale));
+    }
   }
   return view;
 }

@@ -155,8 +155,9 @@ std::optional<ClientArea> WaitForViewInOutput(XConnection& x, const WestonCompos
                                               std::chrono::milliseconds limit) {
   std::optional<ClientArea> found;
   // Polled at once again: the start run's first frame stays up for one tick only.
-  WaitUntil([&] { return (found = FindViewInOutput(x, compositor, width, height, scale)).has_value(); },
-            limit, std::chrono::milliseconds(1));
+  WaitUntil(
+      [&] { return (found = FindViewInOutput(x, compositor, width, height, scale)).has_value(); },
+      limit, std::chrono::milliseconds(1));
   return found;
 }
 
