@@ -40,8 +40,8 @@ template <typename ShowOneFrame>
 double FramesPerSecond(double seconds, ShowOneFrame show_one_frame) {
   for (int frame = 0; frame < kWarmUpFrames; ++frame) show_one_frame();
   const auto start = Clock::now();
-  const auto end = start + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(seconds));
+  const auto end =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   std::int64_t frames = 0;
   auto now = start;
   while (now < end) {
@@ -76,9 +76,9 @@ double BareFramesPerSecond(double seconds, int scale) {
     std::fprintf(stderr, "fps_bench: SDL_Init failed: %s\n", SDL_GetError());
     std::exit(1);
   }
-  SDL_Window* window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kClientWidth * scale, kClientHeight * scale,
-                                        SDL_WINDOW_SHOWN);
+  SDL_Window* window =
+      SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kClientWidth * scale, kClientHeight * scale, SDL_WINDOW_SHOWN);
   SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
   if (surface == nullptr) {
     std::fprintf(stderr, "fps_bench: no window surface: %s\n", SDL_GetError());
@@ -93,11 +93,10 @@ double BareFramesPerSecond(double seconds, int scale) {
     frame = (frame + 1) % pictures.size();
     SDL_Rect destination{kInnerLeft * scale, kInnerTop * scale, kFrameWidth * scale,
                          kFrameHeight * scale};
-    const int copied = scale == 1
-                           ? SDL_BlitSurface(pictures[frame].surface(), nullptr, surface, &destination)
-                           : SDL_BlitScaled(pictures[frame].surface(), nullptr, surface, &destination);
-    if (copied != 0 ||
-        SDL_UpdateWindowSurface(window) != 0) {
+    const int copied =
+        scale == 1 ? SDL_BlitSurface(pictures[frame].surface(), nullptr, surface, &destination)
+                   : SDL_BlitScaled(pictures[frame].surface(), nullptr, surface, &destination);
+    if (copied != 0 || SDL_UpdateWindowSurface(window) != 0) {
       std::fprintf(stderr, "fps_bench: showing failed: %s\n", SDL_GetError());
       std::exit(1);
     }
@@ -113,8 +112,8 @@ int Run(int rounds, double seconds, int scale) {
   for (int round = 0; round < rounds; ++round) {
     radial.push_back(RadialFramesPerSecond(seconds, scale));
     bare.push_back(BareFramesPerSecond(seconds, scale));
-    std::fprintf(stderr, "fps_bench: round %d: radial %.0f, bare loop %.0f frames/s\n",
-                 round + 1, radial.back(), bare.back());
+    std::fprintf(stderr, "fps_bench: round %d: radial %.0f, bare loop %.0f frames/s\n", round + 1,
+                 radial.back(), bare.back());
   }
   const double radial_median = Median(radial);
   const double bare_median = Median(bare);

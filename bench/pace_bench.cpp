@@ -81,12 +81,12 @@ int Run(int ticks) {
     periods_ms.push_back(Milliseconds(pumps[index].start - pumps[index - 1].start).count());
     shows_ms.push_back(Milliseconds(pumps[index].end - pumps[index].start).count());
   }
-  const double pause_ms =
-      Milliseconds(PauseSteps(kStartPauseCount) * kPauseStep).count();
+  const double pause_ms = Milliseconds(PauseSteps(kStartPauseCount) * kPauseStep).count();
   const double median_ms = Median(periods_ms);
   const double show_ms = Median(shows_ms);
   const double expected_ms = pause_ms + show_ms;
-  std::fprintf(stderr, "pace_bench: %s, %d ticks: period median %.3f ms (min %.3f, max %.3f), "
+  std::fprintf(stderr,
+               "pace_bench: %s, %d ticks: period median %.3f ms (min %.3f, max %.3f), "
                "one show %.3f ms\n",
                SDL_GetCurrentVideoDriver(), ticks, median_ms,
                *std::min_element(periods_ms.begin(), periods_ms.end()),

@@ -16,8 +16,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -252,7 +252,10 @@ int Run(int rounds, const std::string& program) {
   const Contender feh{"feh",
                       {"feh", "--no-fehbg", "--borderless", "--no-menus", "--image-bg", "black",
                        "--title", kFehTitle, frame_zero},
-                      kFehTitle, 0, 0, false};
+                      kFehTitle,
+                      0,
+                      0,
+                      false};
 
   std::vector<double> radial_ms, feh_ms, radial_kb, feh_kb;
   std::map<std::string, std::vector<double>> part_ms;
@@ -315,8 +318,9 @@ double StartOnWayland(e2e::XConnection& x, const e2e::WestonCompositor& composit
     if (!area) std::this_thread::sleep_for(kCaptureInterval);
   }
   const auto shown = Clock::now();
-  if (!area) throw e2e::HarnessError(std::string(variant.name) + ": no view showed\n" +
-                                     child.StandardError());
+  if (!area)
+    throw e2e::HarnessError(std::string(variant.name) + ": no view showed\n" +
+                            child.StandardError());
   const std::optional<Capture> whole = e2e::CaptureWindow(
       x, area->window, kClientWidth, kClientHeight, area->inside_x, area->inside_y);
   // The view's edge comes with the first frame; a loaded machine can see it a tick late,
@@ -326,9 +330,8 @@ double StartOnWayland(e2e::XConnection& x, const e2e::WestonCompositor& composit
   }
   child.Kill();
   // Gone from the output before the next run looks for a view.
-  if (!e2e::WaitUntil([&] {
-        return !e2e::FindViewInOutput(x, compositor, kClientWidth, kClientHeight);
-      })) {
+  if (!e2e::WaitUntil(
+          [&] { return !e2e::FindViewInOutput(x, compositor, kClientWidth, kClientHeight); })) {
     throw e2e::HarnessError("the view stayed in weston's output after the program ended");
   }
   return std::chrono::duration<double, std::milli>(shown - spawned).count();

@@ -49,7 +49,8 @@ void BM_MoveFrame(benchmark::State& state, const MoveCase& move) {
 
 // ---- The handlers, called through the event procedures as the pump calls them -----------
 
-// Form1 on the quiet fake platform (no script, no growing record), with the frames loaded and the start values set.
+// Form1 on the quiet fake platform (no script, no growing record), with the frames loaded and the
+// start values set.
 struct LoadedForm {
   fake::QuietForms forms;
   SteadyPauseClock clock;

@@ -12,7 +12,7 @@ namespace radial {
 inline constexpr int kEmbeddedFrameCount = 12;
 
 struct EmbeddedFrame {
-  std::string_view file_name;         // "frame07.jpg": names the frame in error messages
+  std::string_view file_name;            // "frame07.jpg": names the frame in error messages
   std::span<const unsigned char> bytes;  // the whole JPEG file
 };
 

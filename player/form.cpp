@@ -71,8 +71,7 @@ void Form1::ShowFrame(int frame_index) {
 
 void Form1::Picture1_KeyPress(std::int16_t KeyAscii) { KeyPress(vars_, forms_, KeyAscii); }
 
-void Form1::Picture1_MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float X,
-                               float Y) {
+void Form1::Picture1_MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {
   MouseMove(vars_, forms_, X, Y);
 }
 

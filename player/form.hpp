@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "player/player.hpp"
 #include "player/forms.hpp"
+#include "player/player.hpp"
 
 namespace radial {
 

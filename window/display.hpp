@@ -31,8 +31,7 @@ std::optional<std::string> NoDisplayBeforeStart(const DisplayEnvironment& enviro
 // taken as it is (the tests run under "offscreen"); otherwise a driver that shows nothing
 // means that no window system was reachable.
 std::optional<std::string> NoDisplayVerdict(const DisplayEnvironment& environment,
-                                            const char* current_driver,
-                                            std::string_view sdl_error);
+                                            const char* current_driver, std::string_view sdl_error);
 
 // ---- The driver and its window surface ---------------------------------------------------
 

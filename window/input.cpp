@@ -27,7 +27,8 @@ Decoded DecodeOne(std::string_view text, std::size_t at) {
     std::size_t length;
     char32_t smallest;
   };
-  constexpr Form kForms[] = {{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+  constexpr Form kForms[] = {
+      {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
   const Form* form = nullptr;
   for (const Form& candidate : kForms) {
     if ((lead & candidate.lead_mask) == candidate.lead_bits) form = &candidate;

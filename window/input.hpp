@@ -39,7 +39,7 @@ class TypedText {
 
  private:
   std::string_view utf8_;
-  std::size_t at_ = 0;                        // the next byte to decode
+  std::size_t at_ = 0;                         // the next byte to decode
   std::optional<std::int16_t> low_surrogate_;  // the second half of an astral character
 };
 

@@ -61,8 +61,8 @@ FramePixels DecodeFramePixels(std::span<const EmbeddedFrame, kFrameCount> frames
 
   FramePixels pixels = FramePixels::Allocate();
   for (std::size_t index = 0; index < frames.size(); ++index) {
-    const std::string why = DecodeInto(decompressor.get(), frames[index].bytes,
-                                       pixels.Frame(static_cast<int>(index)));
+    const std::string why =
+        DecodeInto(decompressor.get(), frames[index].bytes, pixels.Frame(static_cast<int>(index)));
     if (!why.empty()) {
       throw StartupError("frame " + std::to_string(index) + " (" +
                              std::string(frames[index].file_name) + ") cannot be decoded",

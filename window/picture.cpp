@@ -20,10 +20,9 @@ void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(su
 Picture Picture::Blank(int width, int height) {
   SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPicturePixelFormat));
   if (!surface) {
-    throw StartupError(
-        "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels cannot be made",
-        SDL_GetError(), "SDL_CreateRGBSurfaceWithFormat");
+    throw StartupError("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels cannot be made",
+                       SDL_GetError(), "SDL_CreateRGBSurfaceWithFormat");
   }
   // Showing copies the pixels as they are: no blending, whatever the format's alpha.
   SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_NONE);
@@ -47,8 +46,8 @@ constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // The mapping is exactly the frames' size, so peak memory is what the pixels need.
 FramePixels FramePixels::Allocate() {
   const std::size_t reserved = kBlockBytes + kHugePageBytes;
-  void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                      -1, 0);
+  void* mapped =
+      mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) {
     throw StartupError("memory for the decoded frames cannot be had", std::strerror(errno));
   }
@@ -70,9 +69,9 @@ unsigned char* FramePixels::Frame(int index) const {
 // ---- Pictures -------------------------------------------------------------------------------
 
 Picture Picture::OverFrame(const FramePixels& pixels, int index) {
-  SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.Frame(index), kFrameWidth, kFrameHeight, 32, FramePixels::kPitch,
-      kPicturePixelFormat));
+  SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.Frame(index), kFrameWidth,
+                                                           kFrameHeight, 32, FramePixels::kPitch,
+                                                           kPicturePixelFormat));
   if (!surface) throw StartupError("a picture over a decoded frame cannot be made", SDL_GetError());
   SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_NONE);
   return Picture(std::move(surface), pixels.block());
@@ -94,9 +93,9 @@ void Picture::ConvertTo(const SDL_PixelFormat& format) {
   if (!surface_ || surface_->format->format == format.format) return;
   SurfaceHandle converted(SDL_ConvertSurface(surface_.get(), &format, 0));
   if (!converted) {
-    throw StartupError(std::string("a picture cannot be converted to ") +
-                           SDL_GetPixelFormatName(format.format),
-                       SDL_GetError(), "SDL_ConvertSurface");
+    throw StartupError(
+        std::string("a picture cannot be converted to ") + SDL_GetPixelFormatName(format.format),
+        SDL_GetError(), "SDL_ConvertSurface");
   }
   SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_NONE);
   surface_ = std::move(converted);

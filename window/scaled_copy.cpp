@@ -45,9 +45,12 @@ void WriteBlocks(const Uint32* in, Uint32* out, int blocks) {
 
 void WriteBlocks(const Uint32* in, Uint32* out, int blocks, int scale) {
   switch (scale) {
-    case 2: return WriteBlocks<2>(in, out, blocks);
-    case 3: return WriteBlocks<3>(in, out, blocks);
-    case 4: return WriteBlocks<4>(in, out, blocks);
+    case 2:
+      return WriteBlocks<2>(in, out, blocks);
+    case 3:
+      return WriteBlocks<3>(in, out, blocks);
+    case 4:
+      return WriteBlocks<4>(in, out, blocks);
     default:
       for (int block = 0; block < blocks; ++block) {
         for (int copy = 0; copy < scale; ++copy) *out++ = in[block];

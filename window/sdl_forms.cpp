@@ -30,12 +30,17 @@ namespace {
 // KeyPress codes of the keys that type no text.
 std::optional<std::int16_t> ControlKeyCode(SDL_Keycode key) {
   switch (key) {
-    case SDLK_ESCAPE: return kEscapeCode;
+    case SDLK_ESCAPE:
+      return kEscapeCode;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return kEnterCode;
-    case SDLK_BACKSPACE: return kBackspaceCode;
-    case SDLK_TAB: return kTabCode;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+      return kEnterCode;
+    case SDLK_BACKSPACE:
+      return kBackspaceCode;
+    case SDLK_TAB:
+      return kTabCode;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -103,7 +108,9 @@ SDL_Rect VisibleInnerArea(const SDL_Surface& target, int scale) {
   return visible;
 }
 
-std::string SdlFailure(const char* call) { return std::string(call) + " failed: " + SDL_GetError(); }
+std::string SdlFailure(const char* call) {
+  return std::string(call) + " failed: " + SDL_GetError();
+}
 
 // Two things SDL 2 starts cost more than the window itself, and the frame view needs
 // neither; SDL has no hint for them, so start-up sets what Xlib and libdbus read instead,
@@ -183,9 +190,9 @@ void NameTheWindowForTheDesktop() {
 // SDL copies them into the window, so the surface only borrows them.
 void SetTheWindowIcon(SDL_Window& window) {
   const WindowIcon icon = EmbeddedWindowIcon();
-  SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<unsigned char*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
-      SDL_PIXELFORMAT_RGBA32));
+  SurfaceHandle surface(
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(icon.rgba.data()), icon.width,
+                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32));
   if (!surface) {
     throw StartupError("the window's icon cannot be made", SDL_GetError(),
                        "SDL_CreateRGBSurfaceWithFormatFrom");
@@ -306,9 +313,8 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   // format is the one the frames were decoded into.
   for (Picture& picture : images_) picture.ConvertTo(*window_surface->format);
 
-  form_surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale_,
-                                                     kClientHeight * scale_, 32,
-                                                     window_surface->format->format));
+  form_surface_.reset(SDL_CreateRGBSurfaceWithFormat(
+      0, kClientWidth * scale_, kClientHeight * scale_, 32, window_surface->format->format));
   if (!form_surface_ ||
       SDL_FillRect(form_surface_.get(), nullptr, Pixel(*form_surface_, kButtonFace)) != 0) {
     throw StartupError("the window's drawing surface cannot be made", SDL_GetError(),

@@ -12,8 +12,8 @@ namespace radial {
 namespace {
 
 constexpr std::array<const char*, static_cast<int>(StartupMark::kCount)> kMarkNames{
-    "main", "decoding-started", "frames-decoded", "video-started",
-    "window-built", "frames-handed-over", "window-shown", "first-paint"};
+    "main",         "decoding-started",   "frames-decoded", "video-started",
+    "window-built", "frames-handed-over", "window-shown",   "first-paint"};
 
 bool TraceWanted() {
   // Initialised once, thread-safely, by whichever thread marks first.

@@ -13,35 +13,52 @@
 
 #include "player/form.hpp"
 #include "tests/alloc/counting_new.hpp"
-#include "tests/support/quiet_forms.hpp"
 #include "tests/support/fake_forms.hpp"
+#include "tests/support/quiet_forms.hpp"
 
 namespace radial::alloc_test {
 namespace {
 
 using fake::Click;
 using fake::HandlerCall;
-using fake::QuietForms;
-using fake::RunTimeErrorRaised;
-using fake::ScriptedEvent;
 using fake::Key;
 using fake::KeyCode;
 using fake::Move;
+using fake::QuietForms;
+using fake::RunTimeErrorRaised;
+using fake::ScriptedEvent;
 
 constexpr int kTicks = 1000;
 
 // The events the pumps deliver, over and over. An even number of clicks, so every pass
 // through it has moves in both modes: up, down, level, off the view, and keys of every kind.
 const fake::InputEvent kEventCycle[] = {
-    Key('+'), Move(3.5f, 4.25f), Key('-'), KeyCode(' '),
+    Key('+'),
+    Move(3.5f, 4.25f),
+    Key('-'),
+    KeyCode(' '),
     Click(),  // into manual mode
-    Move(1.0f, 5.0f), Move(1.0f, 3.0f), Move(2.0f, 3.0f), Key('*'), Move(4.0f, 8.0f),
+    Move(1.0f, 5.0f),
+    Move(1.0f, 3.0f),
+    Move(2.0f, 3.0f),
+    Key('*'),
+    Move(4.0f, 8.0f),
     Click(),  // back to normal mode
-    Key('/'), KeyCode(0x012B), Move(-2.0f, 6.0f), Move(0.0f, -1.0f), Key('*'),
+    Key('/'),
+    KeyCode(0x012B),
+    Move(-2.0f, 6.0f),
+    Move(0.0f, -1.0f),
+    Key('*'),
     Click(),
-    Move(5.0f, 2.0f), Move(5.0f, 2.0390625f), Move(5.0f, -3.0f),
+    Move(5.0f, 2.0f),
+    Move(5.0f, 2.0390625f),
+    Move(5.0f, -3.0f),
     Click(),
-    Move(14.85f, 14.88f), Key('+'), Key('/'), Move(7.5f, 7.5f), KeyCode(13),
+    Move(14.85f, 14.88f),
+    Key('+'),
+    Key('/'),
+    Move(7.5f, 7.5f),
+    KeyCode(13),
     Click(),
     Move(3.0f, 10.0f),
     Click(),
@@ -65,8 +82,7 @@ std::vector<ScriptedEvent> BuildScript() {
 // Form1 on the quiet platform; everything is built before the count starts.
 class AllocationRig {
  public:
-  explicit AllocationRig(std::span<const ScriptedEvent> script)
-      : forms(script, &AllocationsSoFar) {
+  explicit AllocationRig(std::span<const ScriptedEvent> script) : forms(script, &AllocationsSoFar) {
     forms.Watch(form.variables());
   }
   AllocationRig(const AllocationRig&) = delete;
@@ -146,27 +162,33 @@ TEST(AllocationCounter, CountsEveryFormOfNew) {
     void (*allocate)();
   };
   const Form kForms[] = {
-      {"new", [] {
+      {"new",
+       [] {
          int* volatile kept = new int(7);
          delete kept;
        }},
-      {"new[]", [] {
+      {"new[]",
+       [] {
          int* volatile kept = new int[5];
          delete[] kept;
        }},
-      {"nothrow new", [] {
+      {"nothrow new",
+       [] {
          int* volatile kept = new (std::nothrow) int(7);
          delete kept;
        }},
-      {"nothrow new[]", [] {
+      {"nothrow new[]",
+       [] {
          int* volatile kept = new (std::nothrow) int[5];
          delete[] kept;
        }},
-      {"aligned new", [] {
+      {"aligned new",
+       [] {
          CacheLine* volatile kept = new CacheLine;
          delete kept;
        }},
-      {"aligned new[]", [] {
+      {"aligned new[]",
+       [] {
          CacheLine* volatile kept = new CacheLine[3];
          delete[] kept;
        }},

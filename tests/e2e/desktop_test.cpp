@@ -144,7 +144,8 @@ TEST_F(Desktop, StoppedFrameShowsAgainAfterBeingCoveredAndAfterMinimiseAndRestor
   EXPECT_TRUE(WaitUntil([&] {
     const FrameMatch match = screen_->Look();
     return match.frame == *stopped && match.edge_intact;
-  })) << "after the other window moved away: frame " << screen_->Look().frame << ", not " << *stopped;
+  })) << "after the other window moved away: frame "
+      << screen_->Look().frame << ", not " << *stopped;
 
   // Minimised (no longer viewable) and restored.
   input_.Run({"windowminimize", "--sync", std::to_string(window())});
@@ -154,7 +155,8 @@ TEST_F(Desktop, StoppedFrameShowsAgainAfterBeingCoveredAndAfterMinimiseAndRestor
   EXPECT_TRUE(WaitUntil([&] {
     const FrameMatch match = screen_->Look();
     return match.frame == *stopped && match.edge_intact;
-  })) << "after minimise and restore: frame " << screen_->Look().frame << ", not " << *stopped;
+  })) << "after minimise and restore: frame "
+      << screen_->Look().frame << ", not " << *stopped;
   EXPECT_EQ(screen_->WaitForStill(kStillSpan), *stopped);
 }
 

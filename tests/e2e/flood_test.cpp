@@ -19,9 +19,9 @@ namespace {
 // and `moves` pointer moves over the view, each in one xdotool run, from a fixed seed.
 void Burst(Xdotool& input, XWindowId window, std::mt19937& random, int keys, int moves) {
   static const std::vector<std::string> kKeys{
-      "plus", "minus", "asterisk", "slash", "KP_Add", "KP_Subtract", "KP_Multiply",
-      "KP_Divide", "space", "a", "z", "5", "Return", "Tab", "equal", "BackSpace", "Left",
-      "Shift_L"};
+      "plus",        "minus",     "asterisk", "slash",     "KP_Add", "KP_Subtract",
+      "KP_Multiply", "KP_Divide", "space",    "a",         "z",      "5",
+      "Return",      "Tab",       "equal",    "BackSpace", "Left",   "Shift_L"};
   std::uniform_int_distribution<std::size_t> pick_key(0, kKeys.size() - 1);
   std::vector<std::string> key_names;
   for (int press = 0; press < keys; ++press) key_names.push_back(kKeys[pick_key(random)]);
@@ -31,8 +31,9 @@ void Burst(Xdotool& input, XWindowId window, std::mt19937& random, int keys, int
   std::uniform_int_distribution<int> row(0, kClientHeight - 1);
   std::vector<std::string> arguments;
   for (int move = 0; move < moves; ++move) {
-    arguments.insert(arguments.end(), {"mousemove", "--window", std::to_string(window),
-                                       std::to_string(column(random)), std::to_string(row(random))});
+    arguments.insert(arguments.end(),
+                     {"mousemove", "--window", std::to_string(window),
+                      std::to_string(column(random)), std::to_string(row(random))});
   }
   input.Run(arguments);
 }
@@ -136,8 +137,8 @@ TEST_F(FloodSoak, LongRandomInputLeavesTheProgramAliveAndItsMemoryFlat) {
     if (baseline) {
       peak = std::max(peak, *resident);
       ASSERT_LE(*resident - *baseline, kAllowedGrowthKilobytes)
-          << "resident memory grew from " << *baseline << " kB to " << *resident
-          << " kB by burst " << bursts;
+          << "resident memory grew from " << *baseline << " kB to " << *resident << " kB by burst "
+          << bursts;
     }
   }
   ASSERT_TRUE(baseline.has_value()) << "the soak ended before its warm-up did";

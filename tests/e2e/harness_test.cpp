@@ -91,7 +91,8 @@ Capture BlownUp(const Capture& capture, int scale) {
   scaled.width = capture.width * scale;
   scaled.height = capture.height * scale;
   for (int y = 0; y < scaled.height; ++y) {
-    for (int x = 0; x < scaled.width; ++x) scaled.pixels.push_back(capture.At(x / scale, y / scale));
+    for (int x = 0; x < scaled.width; ++x)
+      scaled.pixels.push_back(capture.At(x / scale, y / scale));
   }
   return scaled;
 }
@@ -106,8 +107,8 @@ TEST_F(FrameSetTest, ScaledCaptureOfExactBlocksIsSeenAsTheFrameAndAnyOtherIsNot)
     EXPECT_EQ(frames_->Identify(*view).frame, 7) << "scale " << scale;
 
     // One client pixel of one block changed, as smoothing would: not a scaled frame.
-    const std::size_t inside_a_block = static_cast<std::size_t>(200 * scale + 1) * scaled.width +
-                                       300 * scale + scale - 1;
+    const std::size_t inside_a_block =
+        static_cast<std::size_t>(200 * scale + 1) * scaled.width + 300 * scale + scale - 1;
     scaled.pixels[inside_a_block].r ^= 1;
     EXPECT_FALSE(ViewPixels(scaled, scale).has_value()) << "scale " << scale;
     // Sampled, each block is its top-left pixel, whatever else lies in it.

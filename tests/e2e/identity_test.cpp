@@ -1,8 +1,9 @@
 // The window as the desktop sees it: its class names the desktop entry (StartupWMClass), and
 // it carries the program's icon, so task bars and window switchers show the engine.
+#include "data/identity.hpp"
+
 #include <cstdint>
 
-#include "data/identity.hpp"
 #include "tests/e2e/session.hpp"
 
 namespace radial::e2e {

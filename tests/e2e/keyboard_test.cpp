@@ -142,9 +142,9 @@ using IgnoredKeys = KeyboardCommand;
 
 TEST_F(IgnoredKeys, LeaveAStoppedAnimationOnItsFrame) {
   const std::vector<std::string> keys{
-      "space", "a",      "Z",     "q",        "0",        "7",      "Return",  "KP_Enter",
-      "Tab",   "equal",  "comma", "period",   "BackSpace", "F1",    "Shift_L", "Control_L",
-      "Left",  "Down",   "KP_5",  "underscore", "backslash", "Delete", "Home"};
+      "space", "a",     "Z",     "q",          "0",         "7",      "Return",  "KP_Enter",
+      "Tab",   "equal", "comma", "period",     "BackSpace", "F1",     "Shift_L", "Control_L",
+      "Left",  "Down",  "KP_5",  "underscore", "backslash", "Delete", "Home"};
   input_.Keys(keys);
   EXPECT_EQ(screen_->WaitForStill(kStillSpan), stopped_on_);
   EXPECT_EQ(PressAndWatchChange("asterisk", stopped_on_), FrameAt(stopped_on_, 1));

@@ -70,15 +70,14 @@ class Memcheck : public testing::Test {
 TEST_F(Memcheck, AScriptedSessionIsClean) {
   input_.Run({"mousemove", "--sync", "0", "0"});  // away from where the window will show
   program_.emplace(
-      std::vector<std::string>{"valgrind", "--tool=memcheck", "--leak-check=full",
-                               "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite",
-                               "--error-exitcode=99", "--track-origins=yes",
-                               "--suppressions=" RADIAL_VALGRIND_SUPPRESSIONS,
-                               "--gen-suppressions=all", "--num-callers=30",
-                               // The C++ run time is linked into the program: watch its own
-                               // operator new and delete, not only the shared library's.
-                               "--soname-synonyms=somalloc=NONE",
-                               "--log-file=" + log_path_, RADIAL_PROGRAM},
+      std::vector<std::string>{
+          "valgrind", "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=definite",
+          "--errors-for-leak-kinds=definite", "--error-exitcode=99", "--track-origins=yes",
+          "--suppressions=" RADIAL_VALGRIND_SUPPRESSIONS, "--gen-suppressions=all",
+          "--num-callers=30",
+          // The C++ run time is linked into the program: watch its own
+          // operator new and delete, not only the shared library's.
+          "--soname-synonyms=somalloc=NONE", "--log-file=" + log_path_, RADIAL_PROGRAM},
       server_.ClientEnvironment());
   const std::optional<ClientArea> area = WaitForWindow(x_, kCaption, kValgrindLimit);
   ASSERT_TRUE(area.has_value()) << "no window: " << program_->StandardError();
@@ -97,8 +96,9 @@ TEST_F(Memcheck, AScriptedSessionIsClean) {
   ASSERT_NO_FATAL_FAILURE(Act("asterisk", key("asterisk")));
   ASSERT_NO_FATAL_FAILURE(Act("slash", key("slash")));
   ASSERT_NO_FATAL_FAILURE(Act("KP_Add", key("KP_Add")));
-  ASSERT_NO_FATAL_FAILURE(
-      Act("KP_Multiply twice", [&] { input_.Keys({"KP_Multiply", "KP_Multiply"}); }));
+  ASSERT_NO_FATAL_FAILURE(Act("KP_Multiply twice", [&] {
+    input_.Keys({"KP_Multiply", "KP_Multiply"});
+  }));
   ASSERT_NO_FATAL_FAILURE(Act("KP_Subtract", key("KP_Subtract")));
   // The pointer sets the pace, then a click switches to manual mode: moves step the frames.
   ASSERT_NO_FATAL_FAILURE(Act("a move to (400, 300)", move(400, 300)));

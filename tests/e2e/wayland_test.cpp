@@ -31,8 +31,8 @@ std::string OwnLines(const std::string& standard_error) {
 }
 
 int Occurrences(const std::string& text, const std::regex& pattern) {
-  return static_cast<int>(
-      std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern),
+                                        std::sregex_iterator()));
 }
 
 class Wayland : public testing::Test {
@@ -171,7 +171,8 @@ TEST_F(Wayland, TitlesItsToplevelWithTheCaptionAndPlaysTheStartRunPixelExact) {
   EXPECT_TRUE(WaitUntil([&] {
     match = screen_->Look();
     return match.frame >= 0 && match.difference == 0.0;
-  })) << "frame " << match.frame << " is not drawn exactly: " << match.difference;
+  })) << "frame "
+      << match.frame << " is not drawn exactly: " << match.difference;
   EXPECT_TRUE(match.edge_intact);
   EXPECT_EQ(OwnLines(program_->StandardError()), "");
 }
@@ -303,7 +304,8 @@ TEST_F(WaylandAtTwiceTheDensity, DrawsTheStartRunAtItsPixelSizeInTwoByTwoBlocks)
   EXPECT_TRUE(WaitUntil([&] {
     match = screen_->Look();
     return match.frame >= 0 && match.difference == 0.0;
-  })) << "frame " << match.frame << " is not drawn exactly at 2x: " << match.difference;
+  })) << "frame "
+      << match.frame << " is not drawn exactly at 2x: " << match.difference;
   EXPECT_TRUE(match.edge_intact);
   const std::vector<Screen::Sighting> seen = screen_->WatchChanges(6);
   ASSERT_EQ(seen.size(), 6u);
@@ -344,8 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The close box at the right end of the title bar that libdecor draws.
                     EndingCase{"CloseBox",
                                [](Wayland& test) { test.ClickAt(kClientWidth - 16, -12); }},
-                    EndingCase{"DoubleClick",
-                               [](Wayland& test) { test.ClickAt(300, 200, true); }}),
+                    EndingCase{"DoubleClick", [](Wayland& test) { test.ClickAt(300, 200, true); }}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

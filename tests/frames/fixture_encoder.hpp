@@ -14,16 +14,16 @@ using radial::test_jpeg::RgbImage;
 
 // Each field defaults to what the frame format wants.
 struct EncoderSettings {
-    int quality = 90;
-    bool progressive = false;
-    bool fullChroma = false;     // sample Cb and Cr 2 x 2 like Y (4:4:4)
-    int restartRows = 0;         // a restart marker every this many MCU rows
-    bool writeJfif = true;
-    int jfifMinorVersion = 1;
-    int densityUnit = 1;
-    int density = 96;
-    bool grayscale = false;
-    std::string comment;         // written as a COM marker when not empty
+  int quality = 90;
+  bool progressive = false;
+  bool fullChroma = false;  // sample Cb and Cr 2 x 2 like Y (4:4:4)
+  int restartRows = 0;      // a restart marker every this many MCU rows
+  bool writeJfif = true;
+  int jfifMinorVersion = 1;
+  int densityUnit = 1;
+  int density = 96;
+  bool grayscale = false;
+  std::string comment;  // written as a COM marker when not empty
 };
 
 // libjpeg reports a failure by ending the process with its message, which fails the test run.

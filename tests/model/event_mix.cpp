@@ -11,9 +11,9 @@ namespace {
 
 constexpr char kCommandKeys[] = {'+', '-', '/', '*'};
 // Ignored codes: ordinary keys, and 16-bit codes whose low byte is a command's or Escape's.
-constexpr std::int16_t kOtherKeys[] = {
-    ' ', 'a', 'Z', '0', '9', '=', '_', ',', '.', 13, 8, 0, 127, 200,
-    0x012B, 0x012D, 0x012F, 0x012A, 0x011B, -213, -211, -229, -32768, 32767};
+constexpr std::int16_t kOtherKeys[] = {' ',    'a',    'Z',    '0',  '9',  '=',  '_',    ',',
+                                       '.',    13,     8,      0,    127,  200,  0x012B, 0x012D,
+                                       0x012F, 0x012A, 0x011B, -213, -211, -229, -32768, 32767};
 
 }  // namespace
 

@@ -334,8 +334,10 @@ class Episode {
   [[noreturn]] void Fail(int pump, const std::string& what) {
     std::ostringstream text;
     text << "at pump " << pump;
-    if (pump > fake::kLoadingPumps) text << " (after tick " << pump - fake::kLoadingPumps << ")";
-    else text << " (loading)";
+    if (pump > fake::kLoadingPumps)
+      text << " (after tick " << pump - fake::kLoadingPumps << ")";
+    else
+      text << " (loading)";
     text << ": " << what;
     throw Mismatch{text.str()};
   }

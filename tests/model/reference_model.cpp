@@ -206,10 +206,10 @@ std::ostream& operator<<(std::ostream& out, Mode mode) {
 }
 
 std::ostream& operator<<(std::ostream& out, const ReferenceModel& model) {
-  return out << "frame " << model.frame_ << ", " << model.run_ << ", pending "
-             << model.pending_ << ", " << model.mode_ << " mode, k " << model.pause_count_
-             << ", last manual Y " << model.last_manual_y_ << ", saved " << model.saved_.run
-             << " with pending " << model.saved_.pending;
+  return out << "frame " << model.frame_ << ", " << model.run_ << ", pending " << model.pending_
+             << ", " << model.mode_ << " mode, k " << model.pause_count_ << ", last manual Y "
+             << model.last_manual_y_ << ", saved " << model.saved_.run << " with pending "
+             << model.saved_.pending;
 }
 
 }  // namespace radial::model

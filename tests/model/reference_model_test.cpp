@@ -1,6 +1,8 @@
 // The reference model on its own, against the worked examples of the animation's behaviour
 // (each frame and run worked out by hand from the run-state, command and mode tables), so
 // that the model check compares the player with something known to be right.
+#include "tests/model/reference_model.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "tests/model/event_mix.hpp"
-#include "tests/model/reference_model.hpp"
 #include "tests/support/fake_forms.hpp"
 
 namespace radial::model {
@@ -57,7 +58,9 @@ TEST_P(ReferenceModelExamples, ShowsTheseFrames) {
 }
 
 const Example kExamples[] = {
-    {"WithoutInputOneFrameATickAndWrapsAfterEleven", {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1},
+    {"WithoutInputOneFrameATickAndWrapsAfterEleven",
+     {},
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1},
      Run::kStart},
     {"PlusAfterFrameElevenShowsFrameOneThenRunsOn",
      {{11, Key('+')}},
@@ -107,7 +110,10 @@ const Example kExamples[] = {
      Run::kStopped,
      50000.0f},
     {"SeveralManualMovesInOnePauseStepOnceTheWayOfTheLast",
-     {{1, Key('/')}, {2, Click()}, {3, Move(1.0f, 3.0f)}, {3, Move(1.0f, 6.0f)},
+     {{1, Key('/')},
+      {2, Click()},
+      {3, Move(1.0f, 3.0f)},
+      {3, Move(1.0f, 6.0f)},
       {3, Move(1.0f, 5.0f)}},
      {1, 0, 0, 11, 11},
      Run::kStopped,
@@ -153,11 +159,15 @@ TEST(ReferenceModelEnding, EscapeAndDoubleClickEndItInEitherModeAndAnOverflowIsA
       {"Escape in manual mode", {Click(), Escape()}, Outcome::kEnded, 0.0f},
       {"double-click", {DblClick()}, Outcome::kEnded, 0.0f},
       {"double-click in manual mode", {Click(), DblClick()}, Outcome::kEnded, 0.0f},
-      {"overflowing product", {Move(2.0f, 3.0f), Move(1e30f, 1e30f)}, Outcome::kRunTimeError,
+      {"overflowing product",
+       {Move(2.0f, 3.0f), Move(1e30f, 1e30f)},
+       Outcome::kRunTimeError,
        300.0f},
       {"overflow times 0", {Move(1e38f, 0.0f)}, Outcome::kRunTimeError, 0.0f},
-      {"a huge move in manual mode is only a step", {Click(), Move(1e30f, 1e30f)},
-       Outcome::kRunning, 50000.0f},
+      {"a huge move in manual mode is only a step",
+       {Click(), Move(1e30f, 1e30f)},
+       Outcome::kRunning,
+       50000.0f},
   };
   for (const Case& c : kCases) {
     ReferenceModel model;

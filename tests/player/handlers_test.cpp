@@ -134,8 +134,7 @@ TEST(Handlers, RandomInputNeverShowsOrPumpsAndOnlyTheTickMovesTheFrame) {
       ASSERT_GE(v.l, 0) << "tick " << tick;
       ASSERT_LE(v.l, kFrameCount - 1) << "tick " << tick;
       const RunState state = RunStateOf(v);
-      ASSERT_TRUE(fake::RunStateIndex(state).has_value())
-          << "tick " << tick << ": " << state;
+      ASSERT_TRUE(fake::RunStateIndex(state).has_value()) << "tick " << tick << ": " << state;
       ASSERT_TRUE(v.nm == 0 || v.nm == 1) << "tick " << tick;
       // The tick shows exactly the frame it moved to.
       ASSERT_EQ(frames[static_cast<std::size_t>(tick - 1)], v.l) << "tick " << tick;

@@ -51,7 +51,7 @@ constexpr KeyCase kKeyTable[] = {
     {"code 0x012F, low byte slash", 0x012F, std::nullopt},
     {"code 0x012A, low byte star", 0x012A, std::nullopt},
     {"code 0x011B, low byte Escape", 0x011B, std::nullopt},
-    {"negative code, low byte plus", -213, std::nullopt},  // 0xFF2B
+    {"negative code, low byte plus", -213, std::nullopt},    // 0xFF2B
     {"negative code, low byte Escape", -229, std::nullopt},  // 0xFF1B
     {"negative code 0x802A, low byte star", static_cast<std::int16_t>(0x802A), std::nullopt},
     {"lowest code", -32768, std::nullopt},
@@ -125,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Scenario{"StartRun", {{3, Escape()}, {3, Key('+')}, {3, Click()}}, {1, 2, 3}, kEnded},
         Scenario{"ForwardRunInManualModeWithACommandPending",
-                 {{1, Key('+')}, {2, Click()}, {3, Key('*')}, {3, Escape()}, {3, Key('+')},
+                 {{1, Key('+')},
+                  {2, Click()},
+                  {3, Key('*')},
+                  {3, Escape()},
+                  {3, Key('+')},
                   {3, Click()}},
                  {1, 3, 4},
                  kEnded},
@@ -137,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, Key('/')}, {3, Key('+')}, {3, Escape()}, {3, Key('+')}, {3, Click()}},
                  {1, 0, 0},
                  kEnded},
-        Scenario{"StoppedInManualMode",
-                 {{1, Click()}, {1, fake::Move(2.0f, 3.0f)}, {4, Escape()}, {4, Key('+')},
-                  {4, Click()}},
-                 {1, 2, 2, 2},
-                 kEnded}),
+        Scenario{
+            "StoppedInManualMode",
+            {{1, Click()}, {1, fake::Move(2.0f, 3.0f)}, {4, Escape()}, {4, Key('+')}, {4, Click()}},
+            {1, 2, 2, 2},
+            kEnded}),
     ScenarioName());
 
 // Commands typed through the platform, as the next ticks show them.
@@ -156,9 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keyboard, CommandsThroughThePlatform,
     ::testing::Values(
         // Of "+" and "/" in one pause only "/" counts: one back from the start run, stopped.
-        Scenario{"PlusThenSlashInOnePause", {{2, Key('+')}, {2, Key('/')}}, {1, 2, 1, 1, 1},
-                 kStopped},
-        Scenario{"SlashThenPlusInOnePause", {{2, Key('/')}, {2, Key('+')}}, {1, 2, 4, 5, 6},
+        Scenario{
+            "PlusThenSlashInOnePause", {{2, Key('+')}, {2, Key('/')}}, {1, 2, 1, 1, 1}, kStopped},
+        Scenario{"SlashThenPlusInOnePause",
+                 {{2, Key('/')}, {2, Key('+')}},
+                 {1, 2, 4, 5, 6},
                  kForwardRun},
         Scenario{"PlusAfterFrameElevenShowsFrameOne",
                  {{11, Key('+')}},
@@ -172,8 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, Key('+')}, {3, Key('*')}},
                  {1, 3, 4, 4, 4},
                  kStopped},
-        Scenario{"KeypadMinusActsAsMinus", {{3, fake::KeyCode(45)}}, {1, 2, 3, 1, 0},
-                 kBackwardRun},
+        Scenario{"KeypadMinusActsAsMinus", {{3, fake::KeyCode(45)}}, {1, 2, 3, 1, 0}, kBackwardRun},
         Scenario{"OtherKeysChangeNothing",
                  {{2, Key(' ')}, {2, Key('a')}, {3, fake::KeyCode(13)}},
                  {1, 2, 3, 4, 5},

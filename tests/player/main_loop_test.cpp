@@ -204,9 +204,9 @@ struct ShownIndex {
 
 TEST(ShowFrame, IndexOutsideTheFrameTableIsARunTimeErrorAndShowsNothing) {
   constexpr ShownIndex kCases[] = {
-      {0, false, 0},             {11, false, 11},
+      {0, false, 0},           {11, false, 11},
       {12, false, kNoPicture},  // slot 12 is inside the table, and empty
-      {13, true, 0},             {-1, true, 0},
+      {13, true, 0},           {-1, true, 0},
       {1000, true, 0},
   };
   for (const ShownIndex& c : kCases) {

@@ -28,8 +28,8 @@ TEST(ClickHandler, EnteringSavesTheRunAndLeavingPutsItBack) {
     befores.push_back(v);
   }
   for (const PlayerVariables& before : befores) {
-    SCOPED_TRACE(::testing::Message() << "entered with n=" << before.n << " m=" << before.m
-                                      << " mm=" << before.mm);
+    SCOPED_TRACE(::testing::Message()
+                 << "entered with n=" << before.n << " m=" << before.m << " mm=" << before.mm);
     PlayerVariables v = before;
     radial::Click(v);
     PlayerVariables entered = before;
@@ -60,14 +60,13 @@ TEST(ManualMove, StepsForwardWhenYDidNotGoUpAndBackWhenItDid) {
     std::int16_t n;
   };
   constexpr Case kCases[] = {
-      {0.0f, 5.0f, 0.0f, kStepForward},     // same height: forward
-      {0.0f, 5.0f, 14.0f, kStepForward},    // down
+      {0.0f, 5.0f, 0.0f, kStepForward},      // same height: forward
+      {0.0f, 5.0f, 14.0f, kStepForward},     // down
       {0.0f, 5.0f, -0.0390625f, kStepBack},  // up, onto the border
-      {8.0f, 5.0f, 7.9609375f, kStepBack},  // one pixel up
-      {8.0f, 5.0f, 8.0f, kStepForward},
-      {8.0f, 5.0f, 8.0390625f, kStepForward},
-      {8.0f, -3.0f, 2.0f, kStepBack},       // X plays no part...
-      {8.0f, 1e30f, 9.0f, kStepForward},    // ...not even a huge one
+      {8.0f, 5.0f, 7.9609375f, kStepBack},   // one pixel up
+      {8.0f, 5.0f, 8.0f, kStepForward},     {8.0f, 5.0f, 8.0390625f, kStepForward},
+      {8.0f, -3.0f, 2.0f, kStepBack},     // X plays no part...
+      {8.0f, 1e30f, 9.0f, kStepForward},  // ...not even a huge one
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << "yyy " << c.yyy << ", move to " << c.X << ", " << c.Y);
@@ -118,7 +117,10 @@ const Scenario kManualScenarios[] = {
      {1, 2, 3, 4, 4},
      kStopped},
     {"FirstMoveStepsWhenStoppedAndEachLaterMoveSteps",
-     {{1, Key('/')}, {2, Click()}, {4, Move(5.0f, 5.0f)}, {5, Move(5.0f, 5.0f)},
+     {{1, Key('/')},
+      {2, Click()},
+      {4, Move(5.0f, 5.0f)},
+      {5, Move(5.0f, 5.0f)},
       {6, Move(5.0f, 2.0f)}},
      {1, 0, 0, 0, 1, 2, 1, 1},
      kStopped,
@@ -130,8 +132,13 @@ const Scenario kManualScenarios[] = {
      kStopped,
      {{3, 1800.0f}, {5, 50000.0f}}},
     {"ReentryComparesWithTheLastManualYNotWithThePointerAtTheClick",
-     {{1, Key('/')}, {2, Click()}, {3, Move(1.0f, 8.0f)}, {4, Click()}, {5, Move(1.0f, 2.0f)},
-      {6, Click()}, {7, Move(1.0f, 4.0f)}},
+     {{1, Key('/')},
+      {2, Click()},
+      {3, Move(1.0f, 8.0f)},
+      {4, Click()},
+      {5, Move(1.0f, 2.0f)},
+      {6, Click()},
+      {7, Move(1.0f, 4.0f)}},
      {1, 0, 0, 1, 1, 1, 1, 0, 0},
      kStopped,
      {{6, 100.0f}, {8, 50000.0f}}},
@@ -141,24 +148,39 @@ const Scenario kManualScenarios[] = {
      kStopped},
     // -- Moves within one pause --
     {"SeveralMovesInOnePauseStepOnceTheWayOfTheLast",
-     {{1, Key('/')}, {2, Click()}, {3, Move(1.0f, 3.0f)}, {3, Move(1.0f, 6.0f)},
-      {3, Move(1.0f, 5.0f)}, {4, Move(1.0f, 5.0f)}},
+     {{1, Key('/')},
+      {2, Click()},
+      {3, Move(1.0f, 3.0f)},
+      {3, Move(1.0f, 6.0f)},
+      {3, Move(1.0f, 5.0f)},
+      {4, Move(1.0f, 5.0f)}},
      {1, 0, 0, 11, 0, 0},
      kStopped},
     {"SeveralMovesDownInOnePauseStepOnce",
-     {{1, Key('/')}, {2, Click()}, {3, Move(1.0f, 3.0f)}, {3, Move(1.0f, 6.0f)},
+     {{1, Key('/')},
+      {2, Click()},
+      {3, Move(1.0f, 3.0f)},
+      {3, Move(1.0f, 6.0f)},
       {3, Move(1.0f, 9.0f)}},
      {1, 0, 0, 1, 1},
      kStopped},
     {"AMoveAtTheSameHeightStepsForward",
-     {{1, Key('/')}, {2, Click()}, {3, Move(1.0f, 6.0f)}, {4, Move(9.0f, 6.0f)},
+     {{1, Key('/')},
+      {2, Click()},
+      {3, Move(1.0f, 6.0f)},
+      {4, Move(9.0f, 6.0f)},
       {5, Move(2.0f, 6.0f)}},
      {1, 0, 0, 1, 2, 3, 3},
      kStopped},
     // -- Leaving --
     {"LeavingPutsBackAForwardRunAndKeepsTheManualPaceUntilTheNextMove",
-     {{1, Key('+')}, {3, Click()}, {4, Move(5.0f, 5.0f)}, {5, Move(5.0f, 6.0f)},
-      {6, Move(5.0f, 7.0f)}, {7, Click()}, {9, Move(7.5f, 7.5f)}},
+     {{1, Key('+')},
+      {3, Click()},
+      {4, Move(5.0f, 5.0f)},
+      {5, Move(5.0f, 6.0f)},
+      {6, Move(5.0f, 7.0f)},
+      {7, Click()},
+      {9, Move(7.5f, 7.5f)}},
      {1, 3, 4, 5, 5, 6, 7, 8, 9, 10},
      kForwardRun,
      {{8, 50000.0f}, {9, 50000.0f}, {10, 2812.5f}}},

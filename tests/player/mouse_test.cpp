@@ -215,9 +215,9 @@ TEST(Pace, StepsOfTheNextPauseFollowTheProduct) {
     std::int64_t steps;
   };
   constexpr Case kCases[] = {
-      {0.0f, 0.0f, 1},            // top-left: the fastest pace
-      {7.5f, 7.5f, 2813},         // 2812.5
-      {-0.029296875f, 7.5f, 0},   // one coordinate negative: no step at all
+      {0.0f, 0.0f, 1},                // top-left: the fastest pace
+      {7.5f, 7.5f, 2813},             // 2812.5
+      {-0.029296875f, 7.5f, 0},       // one coordinate negative: no step at all
       {0.029296875f, 0.0390625f, 1},  // 0.057...
       {14.853515625f, 14.8828125f, 11054},
   };
@@ -241,21 +241,24 @@ TEST_P(DoubleClick, EndsTheProgramWithClsThenEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mouse, DoubleClick,
-    ::testing::Values(
-        Scenario{"InNormalMode", {{3, DblClick()}}, {1, 2, 3}, kEnded},
-        Scenario{"InManualMode", {{1, Click()}, {2, Move(1.0f, 1.0f)}, {3, DblClick()}},
-                 {1, 2, 3}, kEnded},
-        // As the platform delivers it: the first press's Click, then the DblClick.
-        Scenario{"AsClickThenDblClickInNormalMode", {{2, Click()}, {2, DblClick()}}, {1, 2},
-                 kEnded},
-        Scenario{"AsClickThenDblClickInManualMode",
-                 {{1, Click()}, {4, Click()}, {4, DblClick()}},
-                 {1, 2, 3, 4},
-                 kEnded},
-        Scenario{"DuringABackwardRun",
-                 {{1, fake::Key('-')}, {3, Click()}, {3, DblClick()}},
-                 {1, 11, 10},
-                 kEnded}),
+    ::testing::Values(Scenario{"InNormalMode", {{3, DblClick()}}, {1, 2, 3}, kEnded},
+                      Scenario{"InManualMode",
+                               {{1, Click()}, {2, Move(1.0f, 1.0f)}, {3, DblClick()}},
+                               {1, 2, 3},
+                               kEnded},
+                      // As the platform delivers it: the first press's Click, then the DblClick.
+                      Scenario{"AsClickThenDblClickInNormalMode",
+                               {{2, Click()}, {2, DblClick()}},
+                               {1, 2},
+                               kEnded},
+                      Scenario{"AsClickThenDblClickInManualMode",
+                               {{1, Click()}, {4, Click()}, {4, DblClick()}},
+                               {1, 2, 3, 4},
+                               kEnded},
+                      Scenario{"DuringABackwardRun",
+                               {{1, fake::Key('-')}, {3, Click()}, {3, DblClick()}},
+                               {1, 11, 10},
+                               kEnded}),
     ScenarioName());
 
 TEST(DoubleClickHandler, ClsThenEndAndNothingElse) {

@@ -19,9 +19,12 @@ TEST(PauseSteps, WholePartPlusOneFromZeroAndNoneBelowZero) {
     std::int64_t steps;
   };
   constexpr Case kCases[] = {
-      {-1.0f, 0},       {-0.5f, 0},         {-1e-30f, 0},   {-0.0f, 1},  // -0 is not below 0
-      {0.0f, 1},        {0.5f, 1},          {1.0f, 2},      {2.5f, 3},
-      {50000.0f, 50001}, {1000000.0f, 1000001}, {2812.5f, 2813}, {16777216.0f, 16777217},
+      {-1.0f, 0},        {-0.5f, 0},
+      {-1e-30f, 0},      {-0.0f, 1},  // -0 is not below 0
+      {0.0f, 1},         {0.5f, 1},
+      {1.0f, 2},         {2.5f, 3},
+      {50000.0f, 50001}, {1000000.0f, 1000001},
+      {2812.5f, 2813},   {16777216.0f, 16777217},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(PauseSteps(c.k), c.steps) << "k = " << c.k;
@@ -88,13 +91,13 @@ TEST(Delay, LastsAtLeastItsStepsAndLessThanOneReadingMore) {
     nanoseconds advance;
   };
   constexpr Case kCases[] = {
-      {0.0f, nanoseconds{70}},     {2.5f, nanoseconds{70}},         {2.5f, nanoseconds{333}},
-      {1000.0f, nanoseconds{333}}, {1000000.0f, nanoseconds{99991}}, {50000.0f, nanoseconds{7}},
+      {0.0f, nanoseconds{70}},       {2.5f, nanoseconds{70}},          {2.5f, nanoseconds{333}},
+      {1000.0f, nanoseconds{333}},   {1000000.0f, nanoseconds{99991}}, {50000.0f, nanoseconds{7}},
       {10.0f, nanoseconds{1000000}},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << "k = " << c.k << ", " << c.advance.count()
-                                      << " ns a reading");
+    SCOPED_TRACE(::testing::Message()
+                 << "k = " << c.k << ", " << c.advance.count() << " ns a reading");
     PauseOnTick rig(c.advance);
     const nanoseconds needed = PauseSteps(c.k) * kPauseStep;
     const nanoseconds waited = rig.Pause(c.k);

@@ -60,8 +60,8 @@ PlayerVariables Before(const TickCase& row, int frame) {
 TEST(TickTable, EveryRunStateAndCommandMovesAsTheTableSaysFromEveryFrame) {
   for (const TickCase& row : kTickTable) {
     for (int frame = 0; frame < 12; ++frame) {
-      SCOPED_TRACE(::testing::Message() << row.before << ", command " << row.command
-                                        << ", from frame " << frame);
+      SCOPED_TRACE(::testing::Message()
+                   << row.before << ", command " << row.command << ", from frame " << frame);
       const PlayerVariables before = Before(row, frame);
       PlayerVariables v = before;
       MoveFrame(v);
@@ -98,8 +98,8 @@ TEST(TickTable, TheWrapsAtTheEndsOfTheSequence) {
       {kBackwardRun, kStepBack, 0, 0},
   };
   for (const Wrap& wrap : kWraps) {
-    SCOPED_TRACE(::testing::Message() << wrap.before << ", command " << wrap.command
-                                      << ", from frame " << wrap.from);
+    SCOPED_TRACE(::testing::Message()
+                 << wrap.before << ", command " << wrap.command << ", from frame " << wrap.from);
     PlayerVariables v;
     v.l = wrap.from;
     SetRunState(v, wrap.before);
@@ -141,8 +141,7 @@ TEST(TickInvariants, RandomCommandSequencesKeepTheFrameAndRunStateValid) {
       ASSERT_GE(v.l, 0) << "tick " << tick;
       ASSERT_LE(v.l, kFrameCount - 1) << "tick " << tick;
       const RunState now = RunStateOf(v);
-      ASSERT_TRUE(fake::RunStateIndex(now).has_value())
-          << "tick " << tick << ": " << now;
+      ASSERT_TRUE(fake::RunStateIndex(now).has_value()) << "tick " << tick << ": " << now;
 
       std::optional<TickCase> row;
       for (const TickCase& candidate : kTickTable) {

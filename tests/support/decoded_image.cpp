@@ -43,8 +43,8 @@ void DecodeInto(std::span<const std::uint8_t> bytes, int pixel_format, int& widt
   }
   pixels.resize(static_cast<std::size_t>(width) * height * tjPixelSize[pixel_format]);
   // Accurate integer transform: the same pixels as any careful decoder, on every machine.
-  if (tjDecompress2(decompressor.get(), bytes.data(), bytes.size(), pixels.data(), width, 0,
-                    height, pixel_format, TJFLAG_ACCURATEDCT) != 0) {
+  if (tjDecompress2(decompressor.get(), bytes.data(), bytes.size(), pixels.data(), width, 0, height,
+                    pixel_format, TJFLAG_ACCURATEDCT) != 0) {
     throw std::runtime_error(std::string("tjDecompress2: ") + tjGetErrorStr2(decompressor.get()));
   }
 }

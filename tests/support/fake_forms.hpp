@@ -120,10 +120,11 @@ class FakeForms final : public Forms {
   // The frame a picture reference shows: kNoPicture for nullptr, kForeignPicture for a
   // picture the fake did not hand out.
   int FrameOf(const IPictureDisp* picture) const;
-  const FakePicture& picture(int frame) const { return pictures_.at(static_cast<std::size_t>(frame)); }
+  const FakePicture& picture(int frame) const {
+    return pictures_.at(static_cast<std::size_t>(frame));
+  }
 
  private:
-
   std::vector<FakePicture> pictures_;  // frames 0 to 11, built once, never resized
   FormEvents* events_ = nullptr;
   std::multimap<int, InputEvent> script_;  // equal pumps keep the order they were added in

@@ -70,10 +70,10 @@ class QuietForms final : public Forms {
   std::span<const ScriptedEvent> script_;
   std::int64_t (*count_allocations_)();
   const PlayerVariables* variables_ = nullptr;
-  std::array<FakePicture, kFrameCount> pictures_{FakePicture(0), FakePicture(1), FakePicture(2),
-                                               FakePicture(3), FakePicture(4), FakePicture(5),
-                                               FakePicture(6), FakePicture(7), FakePicture(8),
-                                               FakePicture(9), FakePicture(10), FakePicture(11)};
+  std::array<FakePicture, kFrameCount> pictures_{FakePicture(0), FakePicture(1),  FakePicture(2),
+                                                 FakePicture(3), FakePicture(4),  FakePicture(5),
+                                                 FakePicture(6), FakePicture(7),  FakePicture(8),
+                                                 FakePicture(9), FakePicture(10), FakePicture(11)};
   const IPictureDisp* shown_ = nullptr;
   FormEvents* events_ = nullptr;
   std::function<void()> on_show_;

@@ -54,15 +54,14 @@ TEST_P(PointerLeavingTest, GivesMouseMoveOnlyWhereThePointerWasOverTheView) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, PointerLeavingTest,
     testing::Values(
-        MoveCase{"OutThroughTheRightEdge",
-                 {Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
-        MoveCase{"OutThroughTheLeftEdge", {Motion(0, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
-                 {}},
-        MoveCase{"OutThroughTheTopEdge", {Motion(200, 0), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
-                 {}},
-        MoveCase{"OutThroughTheBottomEdge",
-                 {Motion(200, 383), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
-        MoveCase{"RealMoveToTheEdgePixel", {Motion(511, 200)},
+        MoveCase{
+            "OutThroughTheRightEdge", {Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
+        MoveCase{"OutThroughTheLeftEdge", {Motion(0, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
+        MoveCase{"OutThroughTheTopEdge", {Motion(200, 0), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
+        MoveCase{
+            "OutThroughTheBottomEdge", {Motion(200, 383), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
+        MoveCase{"RealMoveToTheEdgePixel",
+                 {Motion(511, 200)},
                  {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
         MoveCase{"RealMoveToTheEdgePixelThenOut",
                  {Motion(511, 200), Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
@@ -85,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A click whose press follows the window taking the focus counts, also as a double-click.
 TEST_F(SdlFormsTest, ClicksRightAfterTheFocusCount) {
-  for (SDL_Event event : {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
-                          WindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS), LeftDown(1), LeftUp(1),
-                          LeftDown(2), LeftUp(2)}) {
+  for (SDL_Event event :
+       {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS),
+        LeftDown(1), LeftUp(1), LeftDown(2), LeftUp(2)}) {
     event.window.windowID = WindowId();
     Push(event);
   }
@@ -150,8 +149,7 @@ class OtherClientSizeTest : public SdlFormsTest, public testing::WithParamInterf
         if (seen == expected) continue;
         if (wrong++ == 0) {
           first_wrong = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                        testing::PrintToString(seen) + ", not " +
-                        testing::PrintToString(expected);
+                        testing::PrintToString(seen) + ", not " + testing::PrintToString(expected);
         }
       }
     }
@@ -198,21 +196,18 @@ TEST_P(OtherClientSizeTest, ClickCountsWhereverTheViewShows) {
     forms_.DoEvents();
     const bool over_view = place.x < std::min(kViewWidth, GetParam().width) &&
                            place.y < std::min(kViewHeight, GetParam().height);
-    EXPECT_EQ(events_.calls, over_view ? std::vector<std::string>{"Click"}
-                                       : std::vector<std::string>{})
+    EXPECT_EQ(events_.calls,
+              over_view ? std::vector<std::string>{"Click"} : std::vector<std::string>{})
         << "released at " << place.x << ", " << place.y;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, OtherClientSizeTest,
-                         testing::Values(SizeCase{"Designed", kClientWidth, kClientHeight},
-                                         SizeCase{"TallerAndWider", 800, 900},
-                                         SizeCase{"Smaller", 300, 200},
-                                         SizeCase{"WiderOnly", 700, 384},
-                                         SizeCase{"TallerOnly", 512, 800}),
-                         [](const testing::TestParamInfo<SizeCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, OtherClientSizeTest,
+    testing::Values(SizeCase{"Designed", kClientWidth, kClientHeight},
+                    SizeCase{"TallerAndWider", 800, 900}, SizeCase{"Smaller", 300, 200},
+                    SizeCase{"WiderOnly", 700, 384}, SizeCase{"TallerOnly", 512, 800}),
+    [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace radial

@@ -18,8 +18,8 @@ struct DriverCase {
 };
 
 TEST(VideoDriverShowsNothing, KnowsTheDriversWithoutAScreen) {
-  constexpr DriverCase kCases[] = {{"offscreen", true}, {"dummy", true},  {"evdev", true},
-                                   {"x11", false},      {"wayland", false}, {"KMSDRM", false},
+  constexpr DriverCase kCases[] = {{"offscreen", true}, {"dummy", true},     {"evdev", true},
+                                   {"x11", false},      {"wayland", false},  {"KMSDRM", false},
                                    {"", false},         {"Offscreen", false}};
   for (const DriverCase& c : kCases) {
     EXPECT_EQ(VideoDriverShowsNothing(c.driver), c.shows_nothing) << c.driver;
@@ -45,26 +45,43 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NoDisplayVerdictTest,
     testing::Values(
         VerdictCase{"X11Display", {nullptr, ":0", nullptr}, "x11", "", std::nullopt},
-        VerdictCase{"WaylandDisplay", {nullptr, nullptr, "wayland-0"}, "wayland", "",
-                    std::nullopt},
-        VerdictCase{"ConsoleDriverShows", {nullptr, nullptr, nullptr}, "KMSDRM", "",
-                    std::nullopt},
-        VerdictCase{"FallbackWithoutDisplay", {nullptr, nullptr, nullptr}, "offscreen", "",
+        VerdictCase{"WaylandDisplay", {nullptr, nullptr, "wayland-0"}, "wayland", "", std::nullopt},
+        VerdictCase{"ConsoleDriverShows", {nullptr, nullptr, nullptr}, "KMSDRM", "", std::nullopt},
+        VerdictCase{"FallbackWithoutDisplay",
+                    {nullptr, nullptr, nullptr},
+                    "offscreen",
+                    "",
                     "DISPLAY is not set"},
-        VerdictCase{"FallbackWithUnreachableDisplay", {nullptr, ":5", nullptr}, "dummy", "",
+        VerdictCase{"FallbackWithUnreachableDisplay",
+                    {nullptr, ":5", nullptr},
+                    "dummy",
+                    "",
                     "cannot open display :5"},
-        VerdictCase{"FallbackWithUnreachableWayland", {nullptr, nullptr, "wayland-1"}, "evdev",
-                    "", "cannot open Wayland display wayland-1"},
-        VerdictCase{"InitFailsWithUnreachableDisplay", {nullptr, ":5", nullptr}, nullptr,
+        VerdictCase{"FallbackWithUnreachableWayland",
+                    {nullptr, nullptr, "wayland-1"},
+                    "evdev",
+                    "",
+                    "cannot open Wayland display wayland-1"},
+        VerdictCase{"InitFailsWithUnreachableDisplay",
+                    {nullptr, ":5", nullptr},
+                    nullptr,
                     "No available video device",
                     "cannot open display :5 (No available video device)"},
-        VerdictCase{"InitFailsWithoutDisplay", {nullptr, nullptr, nullptr}, nullptr,
-                    "No available video device", "DISPLAY is not set"},
-        VerdictCase{"EmptyVariablesCountAsUnset", {"", "", ""}, "offscreen", "",
+        VerdictCase{"InitFailsWithoutDisplay",
+                    {nullptr, nullptr, nullptr},
+                    nullptr,
+                    "No available video device",
                     "DISPLAY is not set"},
-        VerdictCase{"ExplicitOffscreenIsAccepted", {"offscreen", nullptr, nullptr}, "offscreen",
-                    "", std::nullopt},
-        VerdictCase{"ExplicitDriverThatFails", {"x11", nullptr, nullptr}, nullptr,
+        VerdictCase{
+            "EmptyVariablesCountAsUnset", {"", "", ""}, "offscreen", "", "DISPLAY is not set"},
+        VerdictCase{"ExplicitOffscreenIsAccepted",
+                    {"offscreen", nullptr, nullptr},
+                    "offscreen",
+                    "",
+                    std::nullopt},
+        VerdictCase{"ExplicitDriverThatFails",
+                    {"x11", nullptr, nullptr},
+                    nullptr,
                     "No available video device",
                     "SDL_VIDEODRIVER=x11 cannot start (No available video device)"}),
     [](const testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
@@ -75,13 +92,12 @@ struct BeforeStartCase {
 };
 
 TEST(NoDisplayBeforeStart, GivesUpOnlyWhenNothingNamesADisplay) {
-  const BeforeStartCase kCases[] = {
-      {{nullptr, nullptr, nullptr}, "DISPLAY is not set"},
-      {{"", "", ""}, "DISPLAY is not set"},
-      {{nullptr, ":0", nullptr}, std::nullopt},
-      {{nullptr, nullptr, "wayland-0"}, std::nullopt},
-      {{"offscreen", nullptr, nullptr}, std::nullopt},
-      {{"x11", nullptr, nullptr}, std::nullopt}};
+  const BeforeStartCase kCases[] = {{{nullptr, nullptr, nullptr}, "DISPLAY is not set"},
+                                    {{"", "", ""}, "DISPLAY is not set"},
+                                    {{nullptr, ":0", nullptr}, std::nullopt},
+                                    {{nullptr, nullptr, "wayland-0"}, std::nullopt},
+                                    {{"offscreen", nullptr, nullptr}, std::nullopt},
+                                    {{"x11", nullptr, nullptr}, std::nullopt}};
   for (const BeforeStartCase& c : kCases) {
     EXPECT_EQ(NoDisplayBeforeStart(c.environment), c.verdict)
         << (c.environment.sdl_videodriver ? c.environment.sdl_videodriver : "-") << " "
@@ -101,17 +117,16 @@ struct ExpectedDriverCase {
 };
 
 TEST(ExpectedVideoDriver, IsTheChosenOneOrTheFirstWhoseDisplayIsNamed) {
-  const ExpectedDriverCase kCases[] = {
-      {{nullptr, ":0", nullptr}, &kX11First, "x11"},
-      {{nullptr, nullptr, "wayland-0"}, &kX11First, "wayland"},
-      {{nullptr, ":0", "wayland-0"}, &kX11First, "x11"},
-      {{nullptr, ":0", "wayland-0"}, &kWaylandFirst, "wayland"},
-      {{"", ":0", ""}, &kWaylandFirst, "x11"},
-      {{"wayland", ":0", nullptr}, &kX11First, "wayland"},
-      {{"x11", nullptr, "wayland-0"}, &kX11First, "x11"},
-      {{"wayland,x11", ":0", "wayland-0"}, &kX11First, "wayland"},
-      {{"offscreen", nullptr, nullptr}, &kX11First, "offscreen"},
-      {{nullptr, nullptr, nullptr}, &kX11First, ""}};
+  const ExpectedDriverCase kCases[] = {{{nullptr, ":0", nullptr}, &kX11First, "x11"},
+                                       {{nullptr, nullptr, "wayland-0"}, &kX11First, "wayland"},
+                                       {{nullptr, ":0", "wayland-0"}, &kX11First, "x11"},
+                                       {{nullptr, ":0", "wayland-0"}, &kWaylandFirst, "wayland"},
+                                       {{"", ":0", ""}, &kWaylandFirst, "x11"},
+                                       {{"wayland", ":0", nullptr}, &kX11First, "wayland"},
+                                       {{"x11", nullptr, "wayland-0"}, &kX11First, "x11"},
+                                       {{"wayland,x11", ":0", "wayland-0"}, &kX11First, "wayland"},
+                                       {{"offscreen", nullptr, nullptr}, &kX11First, "offscreen"},
+                                       {{nullptr, nullptr, nullptr}, &kX11First, ""}};
   for (const ExpectedDriverCase& c : kCases) {
     EXPECT_EQ(ExpectedVideoDriver(c.environment, *c.order), c.expected)
         << (c.environment.sdl_videodriver ? c.environment.sdl_videodriver : "-") << " "
@@ -127,8 +142,8 @@ struct FramebufferCase {
 };
 
 TEST(DriverHasPlainFramebuffer, AllButWaylandAndTheConsole) {
-  constexpr FramebufferCase kCases[] = {{"x11", true},      {"offscreen", true}, {"dummy", true},
-                                        {"wayland", false}, {"KMSDRM", false}};
+  constexpr FramebufferCase kCases[] = {
+      {"x11", true}, {"offscreen", true}, {"dummy", true}, {"wayland", false}, {"KMSDRM", false}};
   for (const FramebufferCase& c : kCases) {
     EXPECT_EQ(DriverHasPlainFramebuffer(c.driver), c.has_plain_framebuffer) << c.driver;
   }
@@ -141,10 +156,10 @@ struct MessageBoxCase {
 };
 
 TEST(MessageBoxWanted, OnlyWhereSomeoneCanSeeAndCloseIt) {
-  constexpr MessageBoxCase kCases[] = {
-      {"x11", nullptr, true},       {"wayland", "", true},      {"x11", "1", false},
-      {"x11", "yes", false},        {"offscreen", nullptr, false}, {"dummy", nullptr, false},
-      {nullptr, nullptr, false}};
+  constexpr MessageBoxCase kCases[] = {{"x11", nullptr, true},        {"wayland", "", true},
+                                       {"x11", "1", false},           {"x11", "yes", false},
+                                       {"offscreen", nullptr, false}, {"dummy", nullptr, false},
+                                       {nullptr, nullptr, false}};
   for (const MessageBoxCase& c : kCases) {
     EXPECT_EQ(MessageBoxWanted(c.current_driver, c.no_message_box), c.wanted)
         << (c.current_driver ? c.current_driver : "(no video)") << ", "

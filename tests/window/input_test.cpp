@@ -45,27 +45,28 @@ TEST_P(ClickPairingTest, GivesTheViewsClicksInOrder) {
 using enum ClickAction;
 INSTANTIATE_TEST_SUITE_P(
     Sequences, ClickPairingTest,
-    testing::Values(
-        ClickCase{"PressAloneIsNoClickYet", {Press(1)}, {}},
-        ClickCase{"ReleaseMakesTheClick", {Press(1), Release()}, {kClick}},
-        ClickCase{"DoubleClickIsClickThenDblClick",
-                  {Press(1), Release(), Press(2), Release()},
-                  {kClick, kDblClick}},
-        ClickCase{"DblClickComesOnTheSecondPressNotItsRelease", {Press(1), Release(), Press(2)},
-                  {kClick, kDblClick}},
-        ClickCase{"ThirdQuickPressStartsAfresh",
-                  {Press(1), Release(), Press(2), Release(), Press(3), Release()},
-                  {kClick, kDblClick, kClick}},
-        ClickCase{"FourthQuickPressIsAnotherDblClick",
-                  {Press(1), Release(), Press(2), Release(), Press(3), Release(), Press(4),
-                   Release()},
-                  {kClick, kDblClick, kClick, kDblClick}},
-        ClickCase{"ReleaseAwayFromTheViewIsNoClick", {Press(1), Release(false)}, {}},
-        ClickCase{"ReleaseWithoutPressIsNoClick", {Release(), Release()}, {}},
-        ClickCase{"OneReleaseMakesOneClick", {Press(1), Release(), Release()}, {kClick}},
-        ClickCase{"SlowSecondClickIsAnotherClick",
-                  {Press(1), Release(), Press(1), Release()},
-                  {kClick, kClick}}),
+    testing::Values(ClickCase{"PressAloneIsNoClickYet", {Press(1)}, {}},
+                    ClickCase{"ReleaseMakesTheClick", {Press(1), Release()}, {kClick}},
+                    ClickCase{"DoubleClickIsClickThenDblClick",
+                              {Press(1), Release(), Press(2), Release()},
+                              {kClick, kDblClick}},
+                    ClickCase{"DblClickComesOnTheSecondPressNotItsRelease",
+                              {Press(1), Release(), Press(2)},
+                              {kClick, kDblClick}},
+                    ClickCase{"ThirdQuickPressStartsAfresh",
+                              {Press(1), Release(), Press(2), Release(), Press(3), Release()},
+                              {kClick, kDblClick, kClick}},
+                    ClickCase{"FourthQuickPressIsAnotherDblClick",
+                              {Press(1), Release(), Press(2), Release(), Press(3), Release(),
+                               Press(4), Release()},
+                              {kClick, kDblClick, kClick, kDblClick}},
+                    ClickCase{"ReleaseAwayFromTheViewIsNoClick", {Press(1), Release(false)}, {}},
+                    ClickCase{"ReleaseWithoutPressIsNoClick", {Release(), Release()}, {}},
+                    ClickCase{
+                        "OneReleaseMakesOneClick", {Press(1), Release(), Release()}, {kClick}},
+                    ClickCase{"SlowSecondClickIsAnotherClick",
+                              {Press(1), Release(), Press(1), Release()},
+                              {kClick, kClick}}),
     [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 // ---- Typed text -------------------------------------------------------------------------
@@ -91,28 +92,28 @@ TEST_P(TypedTextTest, GivesOneCodePerUtf16Unit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TypedTextTest,
-    testing::Values(
-        TextCase{"Empty", "", {}},
-        TextCase{"CommandCharacters", "+-/*", {43, 45, 47, 42}},
-        TextCase{"TwoByteCharacter", "\xC3\xA9", {0xE9}},  // é
-        TextCase{"ThreeByteCharacter", "\xE2\x82\xAC", {0x20AC}},  // €
-        // U+FF0B, the fullwidth plus: above U+7FFF, so negative, and never 43.
-        TextCase{"UpperBmpWrapsNegative", "\xEF\xBC\x8B", {static_cast<std::int16_t>(-245)}},
-        // U+1F600 as its surrogates D83D DE00.
-        TextCase{"AstralCharacterAsSurrogates",
-                 "\xF0\x9F\x98\x80",
-                 {static_cast<std::int16_t>(-10179), static_cast<std::int16_t>(-8704)}},
-        // U+1002B: its low surrogate DC2B must not come out as 0x2B, the "+".
-        TextCase{"AstralNeverAliasesAscii",
-                 "\xF0\x90\x80\xAB",
-                 {static_cast<std::int16_t>(0xD800 - 0x10000),
-                  static_cast<std::int16_t>(0xDC2B - 0x10000)}},
-        TextCase{"MixedKeepsOrder", "a\xC3\xA9+", {97, 0xE9, 43}},
-        TextCase{"StrayContinuationByte", "\x80+", {static_cast<std::int16_t>(-3), 43}},
-        TextCase{"TruncatedSequence", "\xE2\x82", {-3, -3}},
-        TextCase{"OverlongSlash", "\xC0\xAF", {-3, -3}},
-        TextCase{"EncodedSurrogate", "\xED\xA0\x80", {-3, -3, -3}},
-        TextCase{"BeyondUnicode", "\xF4\x90\x80\x80", {-3, -3, -3, -3}}),
+    testing::Values(TextCase{"Empty", "", {}},
+                    TextCase{"CommandCharacters", "+-/*", {43, 45, 47, 42}},
+                    TextCase{"TwoByteCharacter", "\xC3\xA9", {0xE9}},          // é
+                    TextCase{"ThreeByteCharacter", "\xE2\x82\xAC", {0x20AC}},  // €
+                    // U+FF0B, the fullwidth plus: above U+7FFF, so negative, and never 43.
+                    TextCase{
+                        "UpperBmpWrapsNegative", "\xEF\xBC\x8B", {static_cast<std::int16_t>(-245)}},
+                    // U+1F600 as its surrogates D83D DE00.
+                    TextCase{"AstralCharacterAsSurrogates",
+                             "\xF0\x9F\x98\x80",
+                             {static_cast<std::int16_t>(-10179), static_cast<std::int16_t>(-8704)}},
+                    // U+1002B: its low surrogate DC2B must not come out as 0x2B, the "+".
+                    TextCase{"AstralNeverAliasesAscii",
+                             "\xF0\x90\x80\xAB",
+                             {static_cast<std::int16_t>(0xD800 - 0x10000),
+                              static_cast<std::int16_t>(0xDC2B - 0x10000)}},
+                    TextCase{"MixedKeepsOrder", "a\xC3\xA9+", {97, 0xE9, 43}},
+                    TextCase{"StrayContinuationByte", "\x80+", {static_cast<std::int16_t>(-3), 43}},
+                    TextCase{"TruncatedSequence", "\xE2\x82", {-3, -3}},
+                    TextCase{"OverlongSlash", "\xC0\xAF", {-3, -3}},
+                    TextCase{"EncodedSurrogate", "\xED\xA0\x80", {-3, -3, -3}},
+                    TextCase{"BeyondUnicode", "\xF4\x90\x80\x80", {-3, -3, -3, -3}}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -50,9 +50,8 @@ TEST(DecodeFrames, PicturesHoldTheFramesColours) {
     const SDL_Surface& surface = *holders[static_cast<std::size_t>(index)].surface();
     int mismatches = 0;
     for (int y = 0; y < kFrameHeight; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(
-                                                            surface.pixels) +
-                                                        y * surface.pitch);
+      const auto* row = reinterpret_cast<const Uint32*>(
+          static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch);
       for (int x = 0; x < kFrameWidth; ++x) {
         Uint8 r = 0, g = 0, b = 0;
         SDL_GetRGB(row[x], surface.format, &r, &g, &b);
@@ -125,9 +124,9 @@ std::vector<unsigned char> SmallJpeg(int width, int height) {
 
 struct BadFrameCase {
   const char* name;
-  int index;                                            // the frame that gets the bad bytes
+  int index;                                           // the frame that gets the bad bytes
   std::vector<unsigned char> (*bad_bytes)(int index);  // made from that frame's good bytes
-  const char* why;                                      // expected in the message
+  const char* why;                                     // expected in the message
 };
 
 std::vector<unsigned char> GoodBytes(int index) {
@@ -162,33 +161,32 @@ TEST_P(DecodeBadFrameTest, StopsStartUpNamingTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, DecodeBadFrameTest,
-    testing::Values(
-        BadFrameCase{"Truncated", 7,
-                     [](int index) {
-                       std::vector<unsigned char> bytes = GoodBytes(index);
-                       bytes.resize(bytes.size() / 2);
-                       return bytes;
-                     },
-                     "Premature end of JPEG file"},
-        BadFrameCase{"HeadersWithoutScan", 3,
-                     [](int index) {
-                       std::vector<unsigned char> bytes = GoodBytes(index);
-                       bytes.resize(600);
-                       return bytes;
-                     },
-                     "JPEG"},
-        BadFrameCase{"NotAJpeg", 0,
-                     [](int index) {
-                       std::vector<unsigned char> bytes = GoodBytes(index);
-                       bytes[0] = 0x00;
-                       bytes[1] = 0x00;
-                       return bytes;
-                     },
-                     "Not a JPEG file"},
-        BadFrameCase{"WrongSize", 11, [](int) { return SmallJpeg(16, 24); },
-                     "it is 16 x 24 pixels, not 512 x 384"},
-        BadFrameCase{"Empty", 5, [](int) { return std::vector<unsigned char>(); },
-                     "the file is empty"}),
+    testing::Values(BadFrameCase{"Truncated", 7,
+                                 [](int index) {
+                                   std::vector<unsigned char> bytes = GoodBytes(index);
+                                   bytes.resize(bytes.size() / 2);
+                                   return bytes;
+                                 },
+                                 "Premature end of JPEG file"},
+                    BadFrameCase{"HeadersWithoutScan", 3,
+                                 [](int index) {
+                                   std::vector<unsigned char> bytes = GoodBytes(index);
+                                   bytes.resize(600);
+                                   return bytes;
+                                 },
+                                 "JPEG"},
+                    BadFrameCase{"NotAJpeg", 0,
+                                 [](int index) {
+                                   std::vector<unsigned char> bytes = GoodBytes(index);
+                                   bytes[0] = 0x00;
+                                   bytes[1] = 0x00;
+                                   return bytes;
+                                 },
+                                 "Not a JPEG file"},
+                    BadFrameCase{"WrongSize", 11, [](int) { return SmallJpeg(16, 24); },
+                                 "it is 16 x 24 pixels, not 512 x 384"},
+                    BadFrameCase{"Empty", 5, [](int) { return std::vector<unsigned char>(); },
+                                 "the file is empty"}),
     [](const testing::TestParamInfo<BadFrameCase>& info) { return std::string(info.param.name); });
 
 TEST(DecodeFrames, NamesTheFirstBadFrame) {

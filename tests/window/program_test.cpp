@@ -36,9 +36,8 @@ TEST_P(RadialWithoutDisplayTest, ExitsWithStatusOneAndSaysWhy) {
   const Finished outcome = RunProgram(GetParam().environment);
   ASSERT_TRUE(outcome.status.has_value()) << "it did not end: " << outcome.standard_error;
   EXPECT_EQ(*outcome.status, (radial::e2e::ExitStatus{true, 1, 0})) << outcome.standard_error;
-  EXPECT_NE(
-      ("\n" + outcome.standard_error).find("\n" + std::string(GetParam().message) + "\n"),
-      std::string::npos)
+  EXPECT_NE(("\n" + outcome.standard_error).find("\n" + std::string(GetParam().message) + "\n"),
+            std::string::npos)
       << outcome.standard_error;
 }
 
@@ -46,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     Environments, RadialWithoutDisplayTest,
     testing::Values(NoDisplayCase{"DisplayUnset", {}, "radial: no display: DISPLAY is not set"},
                     // No X server listens on display 4093.
-                    NoDisplayCase{"DisplayUnreachable", {{"DISPLAY", ":4093"}},
+                    NoDisplayCase{"DisplayUnreachable",
+                                  {{"DISPLAY", ":4093"}},
                                   "radial: no display: cannot open display :4093"}),
     [](const testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,7 @@
 // The window at a whole-number scale: how the scale is chosen, how pointer positions map back
 // to view units, and the view painted at scale 2 and 3 under SDL's offscreen driver.
+#include "window/scale.hpp"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "window/geometry.hpp"
-#include "window/scale.hpp"
 #include "window/scaled_copy.hpp"
 #include "window/sdl_forms.hpp"
 
@@ -117,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, ScaleChoiceTest, testing::ValuesIn(kScaleCases
                            std::string name;
                            for (const char* c = info.param.name; *c != '\0'; ++c) {
                              const bool keep = (*c >= 'a' && *c <= 'z') ||
-                                               (*c >= 'A' && *c <= 'Z') ||
-                                               (*c >= '0' && *c <= '9');
+                                               (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
                              name += keep ? *c : '_';
                            }
                            return name + "_" + std::to_string(info.index);
@@ -134,16 +134,37 @@ struct PointerCase {
 
 constexpr PointerCase kPointerCases[] = {
     // The first and last client pixel of a view pixel.
-    {2, 0, 0},    {2, 1, 0},     {2, 2, 1},      {2, 3, 1},      {2, 4, 2},
-    {3, 0, 0},    {3, 2, 0},     {3, 3, 1},      {3, 5, 1},      {3, 6, 2},
+    {2, 0, 0},
+    {2, 1, 0},
+    {2, 2, 1},
+    {2, 3, 1},
+    {2, 4, 2},
+    {3, 0, 0},
+    {3, 2, 0},
+    {3, 3, 1},
+    {3, 5, 1},
+    {3, 6, 2},
     // The inner area's first pixel, and the client area's last.
-    {2, 4, 2},    {2, 5, 2},     {3, 6, 2},      {3, 8, 2},
-    {2, 1023, 511}, {2, 767, 383}, {3, 1535, 511}, {3, 1151, 383},
+    {2, 4, 2},
+    {2, 5, 2},
+    {3, 6, 2},
+    {3, 8, 2},
+    {2, 1023, 511},
+    {2, 767, 383},
+    {3, 1535, 511},
+    {3, 1151, 383},
     // Left of or above the client area: rounded down, never toward zero.
-    {2, -1, -1},  {2, -2, -1},   {2, -3, -2},    {3, -1, -1},    {3, -3, -1},
-    {3, -4, -2},  {3, -7, -3},
+    {2, -1, -1},
+    {2, -2, -1},
+    {2, -3, -2},
+    {3, -1, -1},
+    {3, -3, -1},
+    {3, -4, -2},
+    {3, -7, -3},
     // At scale 1 a client pixel is a view pixel.
-    {1, -5, -5},  {1, 0, 0},     {1, 511, 511},
+    {1, -5, -5},
+    {1, 0, 0},
+    {1, 511, 511},
 };
 
 TEST(ScaledPointer, ClientPixelLiesInTheViewPixelBelowIt) {
@@ -190,10 +211,10 @@ TEST(ScaledCopy, WritesExactlyTheBlocksInsideTheClip) {
   constexpr int kTargetWidth = 41;
   constexpr int kTargetHeight = 29;
   constexpr Uint32 kUntouched = 0xABCDEF;
-  const OwnedSurface source(SDL_CreateRGBSurfaceWithFormat(0, kSourceWidth, kSourceHeight, 32,
-                                                           SDL_PIXELFORMAT_RGB888));
-  const OwnedSurface target(SDL_CreateRGBSurfaceWithFormat(0, kTargetWidth, kTargetHeight, 32,
-                                                           SDL_PIXELFORMAT_RGB888));
+  const OwnedSurface source(
+      SDL_CreateRGBSurfaceWithFormat(0, kSourceWidth, kSourceHeight, 32, SDL_PIXELFORMAT_RGB888));
+  const OwnedSurface target(
+      SDL_CreateRGBSurfaceWithFormat(0, kTargetWidth, kTargetHeight, 32, SDL_PIXELFORMAT_RGB888));
   ASSERT_TRUE(source && target) << SDL_GetError();
   for (int y = 0; y < kSourceHeight; ++y) {
     for (int x = 0; x < kSourceWidth; ++x) PixelOf(*source, x, y) = 0x010000u * x + 0x100u * y + 7;
@@ -206,17 +227,17 @@ TEST(ScaledCopy, WritesExactlyTheBlocksInsideTheClip) {
   constexpr Placement kPlacements[] = {
       {0, 0, {0, 0, kTargetWidth, kTargetHeight}},
       {2, 1, {0, 0, kTargetWidth, kTargetHeight}},
-      {2, 1, {4, 5, 17, 11}},   // cut at both ends of rows and columns
-      {3, 2, {5, 3, 1, 1}},     // one pixel
-      {-4, -3, {0, 0, 20, 20}},  // picture starting off the target
+      {2, 1, {4, 5, 17, 11}},                         // cut at both ends of rows and columns
+      {3, 2, {5, 3, 1, 1}},                           // one pixel
+      {-4, -3, {0, 0, 20, 20}},                       // picture starting off the target
       {30, 20, {0, 0, kTargetWidth, kTargetHeight}},  // running off the target
-      {2, 1, {-10, -10, 100, 100}},  // clip larger than the target
+      {2, 1, {-10, -10, 100, 100}},                   // clip larger than the target
   };
   for (int scale = 1; scale <= 5; ++scale) {
     for (const Placement& placement : kPlacements) {
       SDL_FillRect(target.get(), nullptr, kUntouched);
-      ASSERT_TRUE(CopyScaled(*source, *target, placement.left, placement.top, scale,
-                             placement.clip));
+      ASSERT_TRUE(
+          CopyScaled(*source, *target, placement.left, placement.top, scale, placement.clip));
       for (int y = 0; y < kTargetHeight; ++y) {
         for (int x = 0; x < kTargetWidth; ++x) {
           const SDL_Rect& clip = placement.clip;
@@ -309,10 +330,10 @@ class ScaledWindowTest : public testing::TestWithParam<int> {
         const Rgb seen = ClientPixel(x, y);
         if (!(seen == colour)) {
           return ::testing::AssertionFailure()
-                 << "client (" << x << ", " << y << ") of view pixel (" << view_x << ", "
-                 << view_y << ") is (" << int{seen.r} << ", " << int{seen.g} << ", "
-                 << int{seen.b} << "), not (" << int{colour.r} << ", " << int{colour.g} << ", "
-                 << int{colour.b} << ")";
+                 << "client (" << x << ", " << y << ") of view pixel (" << view_x << ", " << view_y
+                 << ") is (" << int{seen.r} << ", " << int{seen.g} << ", " << int{seen.b}
+                 << "), not (" << int{colour.r} << ", " << int{colour.g} << ", " << int{colour.b}
+                 << ")";
         }
       }
     }
@@ -442,11 +463,9 @@ TEST_P(ScaledWindowTest, ClickCountsOverTheViewAsAtScaleOne) {
     int clicks;  // Click calls after the release: 1 over the view
   };
   const Release kReleases[] = {
-      {0, 0, 1},
-      {512 * s - 1, 384 * s - 1, 1},
+      {0, 0, 1},    {512 * s - 1, 384 * s - 1, 1},
       {-1, 100, 0},  // one client pixel left of the window is view pixel -1
-      {100, -1, 0},
-      {512 * s, 100, 0},
+      {100, -1, 0}, {512 * s, 100, 0},
   };
   for (const Release& release : kReleases) {
     events_.clicks = 0;
@@ -501,8 +520,8 @@ TEST_F(EnvironmentScaleTest, UsersScaleIsTakenAndFittedToTheDisplay) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(forms.window(), &width, &height);
-    EXPECT_EQ(forms.scale(), c.scale) << (c.radial_scale ? c.radial_scale : "-") << " "
-                                      << (c.gdk_scale ? c.gdk_scale : "-");
+    EXPECT_EQ(forms.scale(), c.scale)
+        << (c.radial_scale ? c.radial_scale : "-") << " " << (c.gdk_scale ? c.gdk_scale : "-");
     EXPECT_EQ(width, kClientWidth * c.scale);
     EXPECT_EQ(height, kClientHeight * c.scale);
   }

@@ -93,8 +93,8 @@ class SdlFormsTest : public testing::Test {
 
   void Scribble(int x, int y) {
     SDL_Surface& surface = WindowSurface();
-    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface.pixels) +
-                                          y * surface.pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface.pixels) + y * surface.pitch);
     row[x] = SDL_MapRGB(surface.format, 1, 2, 3);
   }
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "player/form.hpp"
+#include "tests/window/sdl_forms_fixture.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
-#include "tests/window/sdl_forms_fixture.hpp"
 
 namespace radial {
 namespace {
@@ -25,7 +25,7 @@ TEST_F(SdlFormsTest, CaptionIsTheDesignedOne) {
   const std::string caption = SDL_GetWindowTitle(forms_.window());
   EXPECT_EQ(caption, kCaption);
   EXPECT_EQ(caption.size(), 86u);
-  EXPECT_EQ(caption.find("Vandemoorquisthalbergens      USE:"), 20u);  // six blanks
+  EXPECT_EQ(caption.find("Vandemoorquisthalbergens      USE:"), 20u);     // six blanks
   EXPECT_NE(caption.find("mouse       ESC to Quit"), std::string::npos);  // seven blanks
   EXPECT_EQ(caption.find("       USE:"), std::string::npos);
   EXPECT_EQ(caption.find("        ESC"), std::string::npos);
@@ -93,9 +93,9 @@ TEST_F(SdlFormsTest, FrameIsDrawnUnscaledFromTheInnerTopLeftAndClipped) {
   Show(3);
   EXPECT_EQ(ClientPixel(2, 2), PatternColour(3, 0, 0));
   EXPECT_EQ(ClientPixel(258, 194), PatternColour(3, 256, 192));
-  EXPECT_EQ(ClientPixel(509, 2), PatternColour(3, 507, 0));  // the last visible column
+  EXPECT_EQ(ClientPixel(509, 2), PatternColour(3, 507, 0));      // the last visible column
   EXPECT_EQ(ClientPixel(509, 383), PatternColour(3, 507, 381));  // the last visible pixel
-  EXPECT_EQ(ClientPixel(2, 383), PatternColour(3, 0, 381));  // rows 382-383 lie below
+  EXPECT_EQ(ClientPixel(2, 383), PatternColour(3, 0, 381));      // rows 382-383 lie below
   // Columns 508-511 of the frame would land on the edge: it stays.
   for (int y = 2; y < kClientHeight; ++y) {
     ASSERT_EQ(ClientPixel(510, y), kEdgeInnerBottomRight) << "row " << y;
@@ -188,33 +188,37 @@ INSTANTIATE_TEST_SUITE_P(
     Input, SdlFormsEventTest,
     testing::Values(
         EventCase{"TypedPlus", {Text("+")}, {"KeyPress(43)"}},
-        EventCase{"TypedCommands", {Text("-"), Text("/"), Text("*")},
+        EventCase{"TypedCommands",
+                  {Text("-"), Text("/"), Text("*")},
                   {"KeyPress(45)", "KeyPress(47)", "KeyPress(42)"}},
         EventCase{"TypedTwoByteCharacter", {Text("\xC3\xA9")}, {"KeyPress(233)"}},
-        EventCase{"TypedAstralCharacter", {Text("\xF0\x9F\x98\x80")},
+        EventCase{"TypedAstralCharacter",
+                  {Text("\xF0\x9F\x98\x80")},
                   {"KeyPress(-10179)", "KeyPress(-8704)"}},
         EventCase{"TypedSeveralInOneEvent", {Text("a+")}, {"KeyPress(97)", "KeyPress(43)"}},
         EventCase{"Escape", {KeyDown(SDLK_ESCAPE)}, {"KeyPress(27)"}},
-        EventCase{"EscapeRepeated", {KeyDown(SDLK_ESCAPE), KeyDown(SDLK_ESCAPE, 1)},
+        EventCase{"EscapeRepeated",
+                  {KeyDown(SDLK_ESCAPE), KeyDown(SDLK_ESCAPE, 1)},
                   {"KeyPress(27)", "KeyPress(27)"}},
         EventCase{"KeysThatTypeNoText",
                   {KeyDown(SDLK_RETURN), KeyDown(SDLK_KP_ENTER), KeyDown(SDLK_BACKSPACE),
                    KeyDown(SDLK_TAB)},
                   {"KeyPress(13)", "KeyPress(13)", "KeyPress(8)", "KeyPress(9)"}},
         // Their characters come as text; the key itself adds nothing.
-        EventCase{"KeysThatTypeText", {KeyDown(SDLK_PLUS), KeyDown(SDLK_KP_PLUS), KeyDown(SDLK_a)},
-                  {}},
+        EventCase{
+            "KeysThatTypeText", {KeyDown(SDLK_PLUS), KeyDown(SDLK_KP_PLUS), KeyDown(SDLK_a)}, {}},
         EventCase{"MoveToTheFramesCentre", {Motion(258, 194)}, {"MouseMove(0, 0, 7.5, 7.5)"}},
         EventCase{"MoveToTheInnerTopLeft", {Motion(2, 2)}, {"MouseMove(0, 0, 0, 0)"}},
-        EventCase{"MoveOntoTheEdge", {Motion(0, 1)},
-                  {"MouseMove(0, 0, -0.05859375, -0.0390625)"}},
-        EventCase{"MoveToTheLastVisiblePixel", {Motion(509, 383)},
+        EventCase{"MoveOntoTheEdge", {Motion(0, 1)}, {"MouseMove(0, 0, -0.05859375, -0.0390625)"}},
+        EventCase{"MoveToTheLastVisiblePixel",
+                  {Motion(509, 383)},
                   {"MouseMove(0, 0, 14.853515625, 14.8828125)"}},
-        EventCase{"MoveWithButtonsHeld", {Motion(2, 2, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK)},
+        EventCase{"MoveWithButtonsHeld",
+                  {Motion(2, 2, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK)},
                   {"MouseMove(5, 0, 0, 0)"}},
         EventCase{"Click", {LeftDown(1), LeftUp(1)}, {"Click"}},
-        EventCase{"DoubleClick", {LeftDown(1), LeftUp(1), LeftDown(2), LeftUp(2)},
-                  {"Click", "DblClick"}},
+        EventCase{
+            "DoubleClick", {LeftDown(1), LeftUp(1), LeftDown(2), LeftUp(2)}, {"Click", "DblClick"}},
         EventCase{"RightAndMiddleButtonsDoNotClick",
                   {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1),
                    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1),
@@ -270,10 +274,12 @@ SDL_Event CloseWindow() {
   return event;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, SdlFormsCloseTest,
-    testing::Values(CloseCase{"CloseBox", CloseWindow()}, CloseCase{"QuitOrSignal", Quit()}),
-    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, SdlFormsCloseTest,
+                         testing::Values(CloseCase{"CloseBox", CloseWindow()},
+                                         CloseCase{"QuitOrSignal", Quit()}),
+                         [](const testing::TestParamInfo<CloseCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(SdlFormsTest, EndThrowsProgramEnded) { EXPECT_THROW(forms_.End(), ProgramEnded); }
 
@@ -373,16 +379,13 @@ INSTANTIATE_TEST_SUITE_P(
                            form.Tick();
                          },
                          "Subscript out of range"},
-        RunTimeErrorCase{"PaceProductOverflows",
-                         [](Form1& form, SdlForms&) {
-                           form.Picture1_MouseMove(0, 0, 1e30f, 1e30f);
-                         },
-                         "Overflow"},
-        RunTimeErrorCase{"NoHolderImage0",
-                         [](Form1&, SdlForms& forms) { forms.ImagePicture(0); },
+        RunTimeErrorCase{
+            "PaceProductOverflows",
+            [](Form1& form, SdlForms&) { form.Picture1_MouseMove(0, 0, 1e30f, 1e30f); },
+            "Overflow"},
+        RunTimeErrorCase{"NoHolderImage0", [](Form1&, SdlForms& forms) { forms.ImagePicture(0); },
                          "there is no frame holder Image0"},
-        RunTimeErrorCase{"NoHolderImage13",
-                         [](Form1&, SdlForms& forms) { forms.ImagePicture(13); },
+        RunTimeErrorCase{"NoHolderImage13", [](Form1&, SdlForms& forms) { forms.ImagePicture(13); },
                          "there is no frame holder Image13"},
         RunTimeErrorCase{"PictureFromElsewhere",
                          [](Form1&, SdlForms& forms) {

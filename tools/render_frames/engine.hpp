@@ -11,20 +11,20 @@
 namespace render {
 
 struct EngineSettings {
-    double crankRadius = 0.25;     // crank pin's distance from the shaft; half the stroke
-    double rodLength = 1.0;        // crank pin to piston pin
-    double crankcaseRadius = 0.64;
-    double crankcaseHalfDepth = 0.28;
-    double barrelStart = 0.50;     // distance from the shaft where a barrel begins (inside the case)
-    double barrelEnd = 1.56;       // ... and where its head begins
-    double boreRadius = 0.26;
-    double barrelRadius = 0.30;
-    double finRadius = 0.45;
-    double headLength = 0.30;
-    double pistonBelowPin = 0.14;  // skirt below the piston pin
-    double pistonAbovePin = 0.16;  // crown above it
-    double cutAwayWidth = 2.3;     // radians of each barrel cut away on the viewer's side
-    double counterweightRadius = 0.5;
+  double crankRadius = 0.25;  // crank pin's distance from the shaft; half the stroke
+  double rodLength = 1.0;     // crank pin to piston pin
+  double crankcaseRadius = 0.64;
+  double crankcaseHalfDepth = 0.28;
+  double barrelStart = 0.50;  // distance from the shaft where a barrel begins (inside the case)
+  double barrelEnd = 1.56;    // ... and where its head begins
+  double boreRadius = 0.26;
+  double barrelRadius = 0.30;
+  double finRadius = 0.45;
+  double headLength = 0.30;
+  double pistonBelowPin = 0.14;  // skirt below the piston pin
+  double pistonAbovePin = 0.16;  // crown above it
+  double cutAwayWidth = 2.3;     // radians of each barrel cut away on the viewer's side
+  double counterweightRadius = 0.5;
 };
 
 // Distance from the shaft to a piston's pin, for the cylinder pointing at cylinderAngle when the

@@ -17,14 +17,14 @@ namespace render {
 std::vector<unsigned char> encodeJpeg(const Image& image, double quantScale);
 
 struct ByteRange {
-    std::size_t minBytes = 27460;
-    std::size_t maxBytes = 27873;
+  std::size_t minBytes = 27460;
+  std::size_t maxBytes = 27873;
 };
 
 struct SizedJpeg {
-    std::vector<unsigned char> bytes;  // when landed: in range; otherwise the nearest miss
-    double quantScale = 0.0;
-    bool landed = false;
+  std::vector<unsigned char> bytes;  // when landed: in range; otherwise the nearest miss
+  double quantScale = 0.0;
+  bool landed = false;
 };
 
 // Searches the scale by bisection (the file shrinks as the scale grows) for a file as near the

@@ -7,12 +7,12 @@
 #include "write_frames.hpp"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::string error;
-    const auto options = render::parseOptions(arguments, error);
-    if (!options) {
-        std::cerr << "render_frames: " << error << "\n" << render::kUsage;
-        return 2;
-    }
-    return render::writeFrames(*options, std::cerr);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string error;
+  const auto options = render::parseOptions(arguments, error);
+  if (!options) {
+    std::cerr << "render_frames: " << error << "\n" << render::kUsage;
+    return 2;
+  }
+  return render::writeFrames(*options, std::cerr);
 }

@@ -12,19 +12,21 @@
 namespace render {
 
 struct RenderSettings {
-    int width = 512;   // whole picture; each eye gets half. Must be even.
-    int height = 384;
-    int samples = 6;   // per axis: samples * samples rays a pixel on a regular grid
-    int threads = 2;   // rows are dealt out in a fixed pattern, so the result never depends on it
+  int width = 512;  // whole picture; each eye gets half. Must be even.
+  int height = 384;
+  int samples = 6;  // per axis: samples * samples rays a pixel on a regular grid
+  int threads = 2;  // rows are dealt out in a fixed pattern, so the result never depends on it
 };
 
 // The camera's aspect must match one half: (width / 2) / height.
-Image renderStereoPair(const Scene& scene, const StudioSettings& studio, const ShadingSettings& shading,
-                       const StereoCamera& camera, const RenderSettings& settings);
+Image renderStereoPair(const Scene& scene, const StudioSettings& studio,
+                       const ShadingSettings& shading, const StereoCamera& camera,
+                       const RenderSettings& settings);
 
 // Seen from the point between the eyes; settings.width == settings.height, and the camera's
 // aspect must be 1. Where no ray meets the engine the picture is transparent.
-RgbaImage renderMonoIcon(const Scene& scene, const StudioSettings& studio, const ShadingSettings& shading,
-                         const StereoCamera& camera, const RenderSettings& settings);
+RgbaImage renderMonoIcon(const Scene& scene, const StudioSettings& studio,
+                         const ShadingSettings& shading, const StereoCamera& camera,
+                         const RenderSettings& settings);
 
 }  // namespace render

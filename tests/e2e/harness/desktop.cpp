@@ -25,8 +25,8 @@ XWindowId WindowProperty(XConnection& x, const char* property_name) {
   unsigned long bytes_after = 0;
   unsigned char* data = nullptr;
   XWindowId window = 0;
-  if (XGetWindowProperty(display, x.root(), XInternAtom(display, property_name, False), 0, 1,
-                         False, XA_WINDOW, &actual_type, &actual_format, &items, &bytes_after,
+  if (XGetWindowProperty(display, x.root(), XInternAtom(display, property_name, False), 0, 1, False,
+                         XA_WINDOW, &actual_type, &actual_format, &items, &bytes_after,
                          &data) == Success &&
       data != nullptr && actual_type == XA_WINDOW && actual_format == 32 && items == 1) {
     window = *reinterpret_cast<const unsigned long*>(data);

@@ -1,7 +1,7 @@
 // Telling which frame a capture of the client area shows, and watching it change.
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -16,8 +16,8 @@ namespace {
 
 // The part of a frame that the client area shows: its top-left 508 x 382 pixels, at client
 // (2, 2).
-constexpr int kVisibleWidth = std::min(kInnerWidth, kClientWidth - kInnerLeft);     // 508
-constexpr int kVisibleHeight = std::min(kInnerHeight, kClientHeight - kInnerTop);   // 382
+constexpr int kVisibleWidth = std::min(kInnerWidth, kClientWidth - kInnerLeft);    // 508
+constexpr int kVisibleHeight = std::min(kInnerHeight, kClientHeight - kInnerTop);  // 382
 
 Rgb AsRgb(radial::Rgb colour) { return {colour.r, colour.g, colour.b}; }
 
@@ -30,10 +30,10 @@ struct EdgePoint {
   radial::Rgb colour;
 };
 constexpr EdgePoint kEdgePoints[] = {
-    {100, 0, kEdgeOuterTopLeft},      {400, 0, kEdgeOuterTopLeft},
-    {100, 1, kEdgeInnerTopLeft},      {400, 1, kEdgeInnerTopLeft},
-    {0, 100, kEdgeOuterTopLeft},      {0, 300, kEdgeOuterTopLeft},
-    {1, 100, kEdgeInnerTopLeft},      {1, 300, kEdgeInnerTopLeft},
+    {100, 0, kEdgeOuterTopLeft},       {400, 0, kEdgeOuterTopLeft},
+    {100, 1, kEdgeInnerTopLeft},       {400, 1, kEdgeInnerTopLeft},
+    {0, 100, kEdgeOuterTopLeft},       {0, 300, kEdgeOuterTopLeft},
+    {1, 100, kEdgeInnerTopLeft},       {1, 300, kEdgeInnerTopLeft},
     {511, 100, kEdgeOuterBottomRight}, {511, 300, kEdgeOuterBottomRight},
     {510, 100, kEdgeInnerBottomRight}, {510, 300, kEdgeInnerBottomRight},
 };
@@ -108,10 +108,10 @@ FrameMatch FrameSet::Identify(const Capture& client_area) const {
   match.difference = best;
   match.runner_up_difference = runner_up;
   match.frame = best <= kMatchThreshold ? best_frame : -1;
-  match.edge_intact = std::all_of(std::begin(kEdgePoints), std::end(kEdgePoints),
-                                  [&](const EdgePoint& point) {
-                                    return client_area.At(point.x, point.y) == AsRgb(point.colour);
-                                  });
+  match.edge_intact =
+      std::all_of(std::begin(kEdgePoints), std::end(kEdgePoints), [&](const EdgePoint& point) {
+        return client_area.At(point.x, point.y) == AsRgb(point.colour);
+      });
   return match;
 }
 
@@ -124,8 +124,7 @@ Capture FrameSet::ClientAreaShowing(int frame, int offset_x, int offset_y) const
   Capture shown;
   shown.width = kClientWidth;
   shown.height = kClientHeight;
-  shown.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight,
-                      AsRgb(kButtonFace));
+  shown.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, AsRgb(kButtonFace));
   const auto set = [&](int x, int y, Rgb colour) {
     shown.pixels[static_cast<std::size_t>(y) * kClientWidth + x] = colour;
   };
@@ -160,8 +159,8 @@ Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, i
 
 FrameMatch Screen::Look() {
   const std::optional<Capture> capture =
-      CaptureWindow(x_, area_.window, kClientWidth * scale_, kClientHeight * scale_,
-                    area_.inside_x, area_.inside_y);
+      CaptureWindow(x_, area_.window, kClientWidth * scale_, kClientHeight * scale_, area_.inside_x,
+                    area_.inside_y);
   if (!capture) return {};
   if (scale_ == 1) return frames_.Identify(*capture);
   const std::optional<Capture> view_pixels = blocks_ == Blocks::kExact

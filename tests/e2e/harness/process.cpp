@@ -71,7 +71,8 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 Environment Environment::Inherited() {
   Environment environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) environment.entries_.emplace_back(*entry);
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    environment.entries_.emplace_back(*entry);
   return environment;
 }
 
@@ -231,8 +232,8 @@ std::vector<std::string> ChildrenOfThisProcess() {
     rest >> state >> parent;
     if (parent != self) continue;
     const std::size_t comm_start = stat.find('(');
-    children.push_back(name + " " + stat.substr(comm_start + 1, comm_end - comm_start - 1) +
-                       " " + state);
+    children.push_back(name + " " + stat.substr(comm_start + 1, comm_end - comm_start - 1) + " " +
+                       state);
   }
   return children;
 }

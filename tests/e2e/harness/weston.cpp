@@ -86,9 +86,8 @@ WestonCompositor::WestonCompositor(const XvfbServer& server, ScreenSize output, 
     throw;
   }
   const std::string socket_path = runtime_dir_ + "/" + socket_name_;
-  const bool listening = WaitUntil([&] {
-    return !process_->Running() || std::filesystem::exists(socket_path);
-  });
+  const bool listening =
+      WaitUntil([&] { return !process_->Running() || std::filesystem::exists(socket_path); });
   if (!listening || !process_->Running()) {
     const std::string log = Log();
     process_.reset();
@@ -142,8 +141,8 @@ std::optional<ClientArea> FindViewInOutput(XConnection& x, const WestonComposito
       ClientArea area{compositor.output_window(), 0, 0, width, height, left, top};
       // Root coordinates: the output window's own position plus the place inside it.
       Window child = 0;
-      XTranslateCoordinates(x.display(), compositor.output_window(), x.root(), left, top,
-                            &area.x, &area.y, &child);
+      XTranslateCoordinates(x.display(), compositor.output_window(), x.root(), left, top, &area.x,
+                            &area.y, &child);
       return area;
     }
   }

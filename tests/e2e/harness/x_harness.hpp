@@ -254,10 +254,10 @@ std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width
 
 // What one capture of the client area shows.
 struct FrameMatch {
-  int frame = -1;                  // 0..11, or -1 when it shows none of the frames
-  double difference = 0;           // mean absolute difference to the best frame, per channel
-  double runner_up_difference = 0; // the same for the second best
-  bool edge_intact = false;        // the view's sunken edge has its colours where it shows
+  int frame = -1;                   // 0..11, or -1 when it shows none of the frames
+  double difference = 0;            // mean absolute difference to the best frame, per channel
+  double runner_up_difference = 0;  // the same for the second best
+  bool edge_intact = false;         // the view's sunken edge has its colours where it shows
 };
 
 // The twelve frames as the program shows them, decoded here from frame00.jpg ... frame11.jpg
@@ -315,8 +315,7 @@ class Screen {
   // Waits until a capture shows one of the frames; which.
   std::optional<int> WaitForAnyFrame(std::chrono::milliseconds limit = kGenerousLimit);
   // Waits until a capture shows a frame other than `frame`; which.
-  std::optional<int> WaitForChangeFrom(int frame,
-                                       std::chrono::milliseconds limit = kGenerousLimit);
+  std::optional<int> WaitForChangeFrom(int frame, std::chrono::milliseconds limit = kGenerousLimit);
   // Captures in a tight loop and gives the distinct frames seen in turn (the first capture
   // that shows a frame, then every capture that shows another one than the capture before),
   // until `count` are seen or `limit` passes.
@@ -353,7 +352,7 @@ class Xdotool {
 
   void Key(std::string_view key_name);
   void Keys(const std::vector<std::string>& key_names);  // in one xdotool run, in order
-  void Type(std::string_view text);                     // typed characters
+  void Type(std::string_view text);                      // typed characters
   // The pointer to client pixel (client_x, client_y) of `window`.
   void MoveTo(XWindowId window, int client_x, int client_y);
   void Click();        // the left button, where the pointer is
@@ -413,9 +412,9 @@ Capture WindowShowing(const FrameSet& frames, int frame, int width, int height);
 
 // What a capture of the whole client area shows, at whatever size the window has now.
 struct WholeWindowMatch {
-  int frame = -1;              // the frame in the view's picture area (as FrameSet::Identify)
-  long stray_pixels = -1;      // pixels outside the picture area unlike WindowShowing's
-  int width = 0;               // the size captured
+  int frame = -1;          // the frame in the view's picture area (as FrameSet::Identify)
+  long stray_pixels = -1;  // pixels outside the picture area unlike WindowShowing's
+  int width = 0;           // the size captured
   int height = 0;
 };
 WholeWindowMatch LookAtWholeWindow(XConnection& x, const FrameSet& frames, XWindowId window);

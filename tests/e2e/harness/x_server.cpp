@@ -37,8 +37,7 @@ bool WithoutXError(Display* display, Request request) {
   return x_errors_seen == errors_before;
 }
 
-std::optional<std::string> TextProperty(Display* display, Window window, Atom property,
-                                        Atom type) {
+std::optional<std::string> TextProperty(Display* display, Window window, Atom property, Atom type) {
   Atom actual_type = 0;
   int actual_format = 0;
   unsigned long items = 0;
@@ -67,12 +66,12 @@ XvfbServer::XvfbServer(ScreenSize size) : size_(size) {
   // server dies before it names its display.
   fcntl(pipe_ends[0], F_SETFD, FD_CLOEXEC);
   try {
-    process_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_ends[1]),
-                                              "-screen", "0",
-                                              std::to_string(size.width) + "x" +
-                                                  std::to_string(size.height) + "x24",
-                                              "-nolisten", "tcp", "-noreset"},
-                     Environment::Inherited());
+    process_.emplace(
+        std::vector<std::string>{
+            "Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0",
+            std::to_string(size.width) + "x" + std::to_string(size.height) + "x24", "-nolisten",
+            "tcp", "-noreset"},
+        Environment::Inherited());
   } catch (...) {
     close(pipe_ends[0]);
     close(pipe_ends[1]);
