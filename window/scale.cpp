@@ -34,6 +34,13 @@ std::optional<int> ScaleFromDpiText(const char* text) {
   return scale;
 }
 
+// The display's own scale, rounded as a density is; or nothing.
+std::optional<int> ScaleFromDisplay(double display_scale) {
+  const int scale = ScaleFromDpi(display_scale * kDesignedDpi);
+  if (scale < 1 || scale > kLargestDesktopScale) return std::nullopt;
+  return scale;
+}
+
 bool Fits(int scale, const ScaleSources& sources) {
   if (sources.usable_width <= 0 || sources.usable_height <= 0) return true;
   return kClientWidth * scale <= sources.usable_width &&
@@ -60,6 +67,8 @@ int ChooseScale(const ScaleSources& sources) {
     scale = *gdk;
   } else if (const auto dpi = ScaleFromDpiText(sources.xft_dpi)) {
     scale = *dpi;
+  } else if (const auto display = ScaleFromDisplay(sources.display_scale)) {
+    scale = *display;
   }
   while (scale > 1 && !Fits(scale, sources)) --scale;
   return scale;

@@ -7,8 +7,9 @@ namespace radial {
 
 // RADIAL_SCALE, the user's own choice, is taken from 1 to kLargestUserScale.
 inline constexpr int kLargestUserScale = 4;
-// What the desktop says (GDK_SCALE, Xft.dpi) is taken up to kLargestDesktopScale; a larger
-// value is more likely a typing slip than a screen, and is ignored like any unreadable one.
+// What the desktop says (GDK_SCALE, Xft.dpi, the display's own scale) is taken up to
+// kLargestDesktopScale; a larger value is more likely a typing slip than a screen, and is ignored
+// like any unreadable one.
 inline constexpr int kLargestDesktopScale = 8;
 // The density the designed pixel sizes are meant for.
 inline constexpr int kDesignedDpi = 96;
@@ -20,10 +21,14 @@ struct ScaleSources {
   const char* xft_dpi = nullptr;       // the X resource Xft.dpi: dots per inch, e.g. "192"
   int usable_width = 0;                // the display's usable area in pixels; 0: not known,
   int usable_height = 0;               //   and then no scale is reduced to fit
+  double display_scale = 0.0;          // the display's own scale where SDL reports one
+                                       //   (Wayland's output scale, e.g. 2.0); 0: none
 };
 
-// The scale, at least 1: the first readable source in the order above (Xft.dpi as dpi / 96
-// rounded to the nearest whole number, halves down), then reduced one step at a time while
+// The scale, at least 1: the first readable source of RADIAL_SCALE, GDK_SCALE, Xft.dpi and
+// the display's own scale (Xft.dpi as dpi / 96
+// and the display's own scale as itself, both rounded to the nearest whole number, halves
+// down), then reduced one step at a time while
 // the scaled window would not fit in the usable area. Unreadable values (not a number, 0,
 // negative, too large) are skipped without a word; nothing here can fail.
 int ChooseScale(const ScaleSources& sources);

@@ -2,7 +2,8 @@
 // SDL events into the view's event procedures, and painting into the window's own surface
 // (SDL's plain framebuffer where the driver has one: under X a GL-backed renderer takes 50 to
 // 100 ms to start, the plain surface well under a millisecond; SDL's accelerated surface on
-// Wayland, which has no other).
+// Wayland, which has no other; on a Wayland output the compositor scales, a canvas of the
+// window's pixel size shown through SDL's renderer).
 #include "window/sdl_forms.hpp"
 
 #include <SDL.h>
@@ -65,10 +66,12 @@ std::int16_t ShiftState(SDL_Keymod modifiers) {
 // window manager may have made it larger, showing the view's lower half): clicks count there.
 // Decided on the view pixel the pointer is in, so a window at any scale counts the same
 // picture pixels.
-bool OverView(SDL_Window& window, int client_x, int client_y, int scale) {
+bool OverView(SDL_Window& window, int client_x, int client_y, int scale, int point_scale) {
   int client_width = 0;
   int client_height = 0;
   SDL_GetWindowSize(&window, &client_width, &client_height);
+  client_width *= point_scale;
+  client_height *= point_scale;
   const int view_x = ToViewPixel(client_x, scale);
   const int view_y = ToViewPixel(client_y, scale);
   return view_x >= 0 && view_x < kViewWidth && client_x < client_width && view_y >= 0 &&
@@ -128,20 +131,49 @@ void SkipUnneededDesktopServices(std::string_view expected_driver) {
   setenv("DBUS_SESSION_BUS_ADDRESS", "radial-no-session-bus:", kKeepUsersValue);
 }
 
-// The scale the user and the desktop ask for, fitted to the display the window is on.
-int ChosenScale(SDL_Window& window) {
+// The scale the user and the desktop ask for, fitted to the display the window is on. A
+// compositor that scales its output reports its scale as the window's pixels a point, and its
+// usable area in points.
+int ChosenScale(SDL_Window& window, int point_scale) {
   const std::optional<std::string> xft_dpi = XftDpi(window);
   ScaleSources sources;
   sources.radial_scale = std::getenv("RADIAL_SCALE");
   sources.gdk_scale = std::getenv("GDK_SCALE");
   sources.xft_dpi = xft_dpi ? xft_dpi->c_str() : nullptr;
+  if (point_scale > 1) sources.display_scale = point_scale;
   SDL_Rect usable{0, 0, 0, 0};
   const int display = SDL_GetWindowDisplayIndex(&window);
   if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-    sources.usable_width = usable.w;
-    sources.usable_height = usable.h;
+    sources.usable_width = usable.w * point_scale;
+    sources.usable_height = usable.h * point_scale;
   }
   return ChooseScale(sources);
+}
+
+// Whether SDL's high-density window helps: on Wayland it gives the window a pixel size of its
+// own, which the view can then be drawn at. SDL 2.26's X11 driver ignores the flag (its
+// windows have one pixel a point whatever the density), so X keeps its window as it is.
+bool HighDensityWindowHelps() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
+// The window's pixels a point, across and down alike: 1 unless the compositor scales by a
+// whole number the designed sizes divide by (more is not expected of SDL 2's Wayland).
+int PointScale(SDL_Window& window) {
+  int points_wide = 0;
+  int points_high = 0;
+  int pixels_wide = 0;
+  int pixels_high = 0;
+  SDL_GetWindowSize(&window, &points_wide, &points_high);
+  SDL_GetWindowSizeInPixels(&window, &pixels_wide, &pixels_high);
+  if (points_wide <= 0 || points_high <= 0 || pixels_wide % points_wide != 0) return 1;
+  const int scale = pixels_wide / points_wide;
+  if (scale < 1 || scale > kLargestDesktopScale || pixels_high != points_high * scale ||
+      kClientWidth % scale != 0 || kClientHeight % scale != 0) {
+    return 1;
+  }
+  return scale;
 }
 
 // The desktop ties a window to its menu entry and icon by the window's class: X11's WM_CLASS
@@ -223,6 +255,8 @@ SdlVideo::SdlVideo() {
 SdlVideo::~SdlVideo() { SDL_Quit(); }
 
 void WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+void RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+void TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
 // ---- Building Form1 ---------------------------------------------------------------------
 
@@ -234,17 +268,40 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   // Hidden until the frames are in, so that a frame that fails ends start-up with nothing
   // shown; and until it has its size, since the desktop's density is read on SDL's own X
   // connection, which comes with the first window.
+  const Uint32 density = HighDensityWindowHelps() ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
   window_.reset(SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN));
+                                 kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN | density));
   if (!window_) throw StartupError("the window cannot be made", SDL_GetError(), "SDL_CreateWindow");
   SetTheWindowIcon(*window_);
-  scale_ = scale ? *scale : ChosenScale(*window_);
-  if (scale_ != 1) {
-    SDL_SetWindowSize(window_.get(), kClientWidth * scale_, kClientHeight * scale_);
+  if (density != 0) point_scale_ = PointScale(*window_);
+  scale_ = scale ? *scale : ChosenScale(*window_, point_scale_);
+  if (scale_ != point_scale_) {
+    SDL_SetWindowSize(window_.get(), kClientWidth * scale_ / point_scale_,
+                      kClientHeight * scale_ / point_scale_);
     SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
 
-  SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
+  SDL_Surface* window_surface = nullptr;
+  if (point_scale_ > 1) {
+    // SDL 2.26 makes the window surface at the size in points, whatever the pixel size.
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) {
+      throw StartupError("the window's renderer cannot be made", SDL_GetError(),
+                         "SDL_CreateRenderer");
+    }
+    constexpr Uint32 kFormat = SDL_PIXELFORMAT_XRGB8888;
+    texture_.reset(SDL_CreateTexture(renderer_.get(), kFormat, SDL_TEXTUREACCESS_STREAMING,
+                                     kClientWidth * scale_, kClientHeight * scale_));
+    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale_, kClientHeight * scale_,
+                                                 32, kFormat));
+    if (!texture_ || !canvas_) {
+      throw StartupError("the window's surface cannot be made", SDL_GetError(),
+                         texture_ ? "SDL_CreateRGBSurfaceWithFormat" : "SDL_CreateTexture");
+    }
+    window_surface = canvas_.get();
+  } else {
+    window_surface = SDL_GetWindowSurface(window_.get());
+  }
   if (window_surface == nullptr) {
     throw StartupError("the window's surface cannot be made", SDL_GetError(),
                        "SDL_GetWindowSurface");
@@ -346,7 +403,9 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION: {
       if (MoveOfThePointerLeaving(event.motion)) break;
-      const ViewPoint point = ToViewUnits(event.motion.x, event.motion.y, scale_);
+      // The first client pixel of the point the pointer is at.
+      const ViewPoint point =
+          ToViewUnits(event.motion.x * point_scale_, event.motion.y * point_scale_, scale_);
       events_->Picture1_MouseMove(ButtonState(event.motion.state), ShiftState(SDL_GetModState()),
                                   point.X, point.Y);
       break;
@@ -356,7 +415,8 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        Act(click_pairing_.Release(OverView(*window_, event.button.x, event.button.y, scale_)));
+        Act(click_pairing_.Release(OverView(*window_, event.button.x * point_scale_,
+                                            event.button.y * point_scale_, scale_, point_scale_)));
       }
       break;
     default:
@@ -371,16 +431,43 @@ void SdlForms::Act(ClickAction action) {
 
 // ---- Painting ---------------------------------------------------------------------------
 
-void SdlForms::Repaint() {
+SDL_Surface* SdlForms::Target() {
+  if (canvas_) return canvas_.get();
   SDL_Surface* target = SDL_GetWindowSurface(window_.get());
   if (target == nullptr) RaiseRunTimeError(SdlFailure("SDL_GetWindowSurface"));
+  return target;
+}
+
+// The canvas's changed rectangle (all of it when rect is null) into the texture, and the
+// texture, pixel for pixel, onto the window.
+void SdlForms::Present(const SDL_Rect* rect) {
+  const SDL_Rect whole{0, 0, canvas_->w, canvas_->h};
+  const SDL_Rect& changed = rect != nullptr ? *rect : whole;
+  const auto* pixels = static_cast<const Uint8*>(canvas_->pixels) + changed.y * canvas_->pitch +
+                       changed.x * canvas_->format->BytesPerPixel;
+  // A window the compositor made larger than the canvas shows the form's background beyond it.
+  if (SDL_UpdateTexture(texture_.get(), &changed, pixels, canvas_->pitch) != 0 ||
+      SDL_SetRenderDrawColor(renderer_.get(), kButtonFace.r, kButtonFace.g, kButtonFace.b,
+                             SDL_ALPHA_OPAQUE) != 0 ||
+      SDL_RenderClear(renderer_.get()) != 0 ||
+      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &whole) != 0) {
+    RaiseRunTimeError(SdlFailure("SDL_RenderCopy"));
+  }
+  SDL_RenderPresent(renderer_.get());
+}
+
+void SdlForms::Repaint() {
+  SDL_Surface* target = Target();
 
   const SDL_Rect visible_inner = VisibleInnerArea(*target, scale_);
   const bool whole_window = window_damaged_;
   if (whole_window) DrawView(*target);
   DrawPicture(*target, visible_inner);
 
-  if (whole_window) {
+  if (canvas_) {
+    Present(whole_window ? nullptr : &visible_inner);
+    if (whole_window) MarkStartup(StartupMark::kFirstPaint);
+  } else if (whole_window) {
     if (SDL_UpdateWindowSurface(window_.get()) != 0) {
       RaiseRunTimeError(SdlFailure("SDL_UpdateWindowSurface"));
     }

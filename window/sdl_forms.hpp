@@ -13,6 +13,8 @@
 #include "window/picture.hpp"
 
 struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
 union SDL_Event;
@@ -46,6 +48,12 @@ struct WindowDeleter {
   void operator()(SDL_Window* window) const;
 };
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
+struct RendererDeleter {
+  void operator()(SDL_Renderer* renderer) const;
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* texture) const;
+};
 
 class SdlForms final : public Forms {
  public:
@@ -82,12 +90,23 @@ class SdlForms final : public Forms {
   void Dispatch(const SDL_Event& event);
   void Act(ClickAction action);
   void Repaint();
+  SDL_Surface* Target();
+  void Present(const SDL_Rect* rect);
   void DrawView(SDL_Surface& target);
   void DrawPicture(SDL_Surface& target, const SDL_Rect& visible_inner);
 
   SdlVideo video_;  // first in, last out: SDL quits after everything below is released
   WindowHandle window_;
   int scale_ = 1;  // client pixels per view pixel; chosen once, before the window shows
+  // A compositor that scales its output (Wayland at 200 %) counts the window's size and the
+  // pointer in points of point_scale_ pixels each. There SDL's window surface has one pixel
+  // a point, which the compositor would blow up, so the view is drawn at the window's pixel
+  // size on canvas_ and shown through a renderer and one streaming texture. Elsewhere
+  // point_scale_ is 1 and the view goes straight into the window surface.
+  int point_scale_ = 1;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;  // released before renderer_
+  SurfaceHandle canvas_;
   FrameHolders images_;
   SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
   FormEvents* events_ = nullptr;

@@ -111,6 +111,13 @@ TEST_F(FrameSetTest, ScaledCaptureOfExactBlocksIsSeenAsTheFrameAndAnyOtherIsNot)
         static_cast<std::size_t>(200 * scale + 1) * scaled.width + 300 * scale + scale - 1;
     scaled.pixels[inside_a_block].r ^= 1;
     EXPECT_FALSE(ViewPixels(scaled, scale).has_value()) << "scale " << scale;
+    // Sampled, each block is its top-left pixel, whatever else lies in it.
+    EXPECT_EQ(SampledViewPixels(scaled, scale).pixels, shown.pixels) << "scale " << scale;
+    const std::size_t block_corner =
+        static_cast<std::size_t>(200 * scale) * scaled.width + 300 * scale;
+    scaled.pixels[block_corner].g ^= 1;
+    EXPECT_NE(SampledViewPixels(scaled, scale).At(300, 200), shown.At(300, 200))
+        << "scale " << scale;
   }
   // At scale 1 a capture is its own view.
   ASSERT_TRUE(ViewPixels(shown, 1).has_value());

@@ -1,7 +1,8 @@
 // The program on a native Wayland compositor: weston nested in a private Xvfb, the program run
 // with WAYLAND_DISPLAY and SDL_VIDEODRIVER=wayland and no DISPLAY. Its window is seen inside
 // weston's output window; its Wayland requests and events are traced (WAYLAND_DEBUG=client) on
-// its stderr, which tells its title and when it has the keyboard.
+// its stderr, which tells its title and when it has the keyboard. Also on an output weston
+// scales by 2, where the program draws its window at twice the size in pixels.
 #include <signal.h>
 
 #include <regex>
@@ -42,7 +43,9 @@ class Wayland : public testing::Test {
     frames_ = nullptr;
   }
 
-  Wayland() : x_(server_.display_name()), input_(server_) {}
+  // `output_scale`: weston's, and with it the program's own.
+  explicit Wayland(int output_scale = 1)
+      : scale_(output_scale), x_(server_.display_name()), input_(server_) {}
 
   void TearDown() override {
     if (HasFailure()) {
@@ -64,16 +67,16 @@ class Wayland : public testing::Test {
     environment.Set("WAYLAND_DEBUG", "client");
     program_.emplace(std::vector<std::string>{RADIAL_PROGRAM}, environment);
     const std::optional<ClientArea> area =
-        WaitForViewInOutput(x_, compositor_, kClientWidth, kClientHeight);
+        WaitForViewInOutput(x_, compositor_, kClientWidth * scale_, kClientHeight * scale_, scale_);
     ASSERT_TRUE(area.has_value()) << "the view never showed in weston's output";
-    screen_.emplace(x_, *frames_, *area);
+    screen_.emplace(x_, *frames_, *area, scale_, blocks_);
   }
 
-  // Output-window coordinates of client pixel (client_x, client_y); rows above 0 are the
-  // title bar.
-  void MoveTo(int client_x, int client_y) {
+  // The pointer to the first output pixel of view pixel (view_x, view_y); rows above 0 are
+  // the title bar.
+  void MoveTo(int view_x, int view_y) {
     const ClientArea& area = screen_->area();
-    input_.MoveTo(area.window, area.inside_x + client_x, area.inside_y + client_y);
+    input_.MoveTo(area.window, area.inside_x + view_x * scale_, area.inside_y + view_y * scale_);
   }
 
   // Whether the program's surfaces have the keyboard (the pointer) now: more enters than
@@ -86,7 +89,7 @@ class Wayland : public testing::Test {
   }
   bool HasKeyboard() const { return Has("wl_keyboard"); }
 
-  // The pointer to client pixel (client_x, client_y), and a click there once the program
+  // The pointer to view pixel (client_x, client_y), and a click there once the program
   // knows the pointer is over its window: a click that weston sends before the enter would
   // go nowhere. Until the enter shows in the trace the move is repeated, every other time
   // one pixel to the right, so that each repetition is a real move.
@@ -114,14 +117,23 @@ class Wayland : public testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(); })) << "the keyboard never entered";
     // A click on the title bar may start a move; find the view again where it is now.
     const std::optional<ClientArea> area =
-        WaitForViewInOutput(x_, compositor_, kClientWidth, kClientHeight);
+        WaitForViewInOutput(x_, compositor_, kClientWidth * scale_, kClientHeight * scale_, scale_);
     ASSERT_TRUE(area.has_value());
-    screen_.emplace(x_, *frames_, *area);
+    screen_.emplace(x_, *frames_, *area, scale_, blocks_);
   }
 
+  void PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster();
+  void InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack();
+
   static inline FrameSet* frames_ = nullptr;
-  XvfbServer server_;
-  WestonCompositor compositor_{server_};
+  const int scale_;
+  // How looks at a scaled window take its blocks: exactly, unless the test puts the pointer
+  // over the view, which weston draws into its output at its own density, across blocks.
+  Screen::Blocks blocks_ = Screen::Blocks::kExact;
+  // Room for the window at twice the size, with weston's panel and the title bar.
+  XvfbServer server_{scale_ == 1 ? ScreenSize{} : ScreenSize{1600, 1200}};
+  WestonCompositor compositor_{server_, scale_ == 1 ? ScreenSize{800, 600} : ScreenSize{1400, 1100},
+                               scale_};
   XConnection x_;
   Xdotool input_;
   std::optional<ChildProcess> program_;
@@ -190,9 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, WaylandKeys,
                            return std::string(info.param.name);
                          });
 
-// The pointer on the view's top-left pixel makes the pause count 0, as on X: both rates come
-// from the same run and the same captures, so only their ratio counts.
-TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
+// The pointer on the view's top-left pixel makes the pause count 0, as on X: the animation
+// runs far faster than the captures that watch it.
+void Wayland::PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster() {
+  blocks_ = Screen::Blocks::kSampled;
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
   ASSERT_EQ(start_pace.size(), 9u);
@@ -207,11 +220,14 @@ TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   EXPECT_GE(LongJumps(top_left_pace), 6) << SightedFrames(top_left_pace);
 }
 
-TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
+void Wayland::InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack() {
+  blocks_ = Screen::Blocks::kSampled;
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
   constexpr int kColumn = 200;
-  ASSERT_NO_FATAL_FAILURE(ClickAt(kColumn, 100));
+  // Past the middle of the view both ways: a click mapped to twice its place would fall
+  // outside the client area and not count.
+  ASSERT_NO_FATAL_FAILURE(ClickAt(400, 300));
   MoveTo(kColumn, 150);  // the first manual move: forward, and the run stops there
   const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
   ASSERT_TRUE(stopped.has_value());
@@ -221,9 +237,12 @@ TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
     int row;
     int moved_by;
   };
-  // Down steps forward, up steps back, and a move along the same row counts as forward.
-  const Move moves[] = {
-      {kColumn, 220, +1}, {kColumn, 300, +1}, {kColumn, 240, -1}, {kColumn, 60, -1}, {350, 60, +1}};
+  // Down steps forward, up steps back, and a move along the same row counts as forward. The
+  // last two are one view pixel down and up: at a scale above 1 a position mapped to any
+  // coarser grid than the view pixels would see rows 61 and 60 as one, and step forward.
+  const Move moves[] = {{kColumn, 220, +1}, {kColumn, 300, +1}, {kColumn, 240, -1},
+                        {kColumn, 60, -1},  {350, 60, +1},      {350, 61, +1},
+                        {350, 60, -1}};
   int expected = *stopped;
   for (const Move& move : moves) {
     const int before = expected;
@@ -233,6 +252,58 @@ TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
         << "moving to " << move.column << ", " << move.row;
   }
   EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
+}
+
+TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
+  PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster();
+}
+
+TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
+  InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack();
+}
+
+// weston --scale=2: the program's window is 512 x 384 points, as everywhere, and the
+// compositor counts two pixels a point. The program draws at its pixel size (each frame pixel
+// a 2 x 2 block, the edge 4 pixels wide), and the pointer's points reach it as the view pixels
+// under them.
+class WaylandAtTwiceTheDensity : public Wayland {
+ protected:
+  WaylandAtTwiceTheDensity() : Wayland(2) {}
+};
+
+TEST_F(WaylandAtTwiceTheDensity, DrawsTheStartRunAtItsPixelSizeInTwoByTwoBlocks) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // Its buffer is the window's pixel size, and tells the compositor so: nothing is blown up.
+  EXPECT_TRUE(WaitUntil([&] {
+    return program_->StandardError().find(".set_buffer_scale(2)") != std::string::npos;
+  })) << "the window's buffer scale was never set to 2";
+  const std::regex full_size_buffer(R"(create_buffer\(new id wl_buffer@[0-9]+, 0, 1024, 768,)");
+  EXPECT_TRUE(std::regex_search(program_->StandardError(), full_size_buffer))
+      << "no 1024 x 768 buffer";
+
+  // Every 2 x 2 block of the client area one pixel of the edge or the frame, exactly.
+  FrameMatch match;
+  EXPECT_TRUE(WaitUntil([&] {
+    match = screen_->Look();
+    return match.frame >= 0 && match.difference == 0.0;
+  })) << "frame "
+      << match.frame << " is not drawn exactly at 2x: " << match.difference;
+  EXPECT_TRUE(match.edge_intact);
+  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(6);
+  ASSERT_EQ(seen.size(), 6u);
+  for (std::size_t i = 1; i < seen.size(); ++i) {
+    const int step = ForwardStep(seen[i - 1].frame, seen[i].frame);
+    EXPECT_TRUE(step == 1 || step == 2) << "step " << step;
+  }
+  EXPECT_EQ(OwnLines(program_->StandardError()), "");
+}
+
+TEST_F(WaylandAtTwiceTheDensity, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
+  PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster();
+}
+
+TEST_F(WaylandAtTwiceTheDensity, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
+  InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack();
 }
 
 // The ways a window system ends the program, as on X: status 0 and nothing said.

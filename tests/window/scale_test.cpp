@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -81,6 +82,21 @@ const ScaleCase kScaleCases[] = {
     {"Xft.dpi NaN", {nullptr, nullptr, "nan", kRoomy, kRoomy}, 1},
     {"Xft.dpi huge", {nullptr, nullptr, "1e300", kRoomy, kRoomy}, 1},
     {"Xft.dpi with trailing text", {nullptr, nullptr, "192dpi", kRoomy, kRoomy}, 1},
+    // The display's own scale, where SDL reports one: last, rounded as a density is.
+    {"display scale 2 alone", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 2.0}, 2},
+    {"display scale 3 alone", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 3.0}, 3},
+    {"display scale 1.5 rounds down", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 1.5}, 1},
+    {"display scale 1.75", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 1.75}, 2},
+    {"display scale 2.5 rounds down", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 2.5}, 2},
+    {"Xft.dpi over the display scale", {nullptr, nullptr, "96", kRoomy, kRoomy, 2.0}, 1},
+    {"GDK_SCALE over the display scale", {nullptr, "3", nullptr, kRoomy, kRoomy, 2.0}, 3},
+    {"RADIAL_SCALE over the display scale", {"1", nullptr, nullptr, kRoomy, kRoomy, 3.0}, 1},
+    {"Xft.dpi unreadable: display scale", {nullptr, nullptr, "high", kRoomy, kRoomy, 2.0}, 2},
+    {"display scale 0", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 0.0}, 1},
+    {"display scale negative", {nullptr, nullptr, nullptr, kRoomy, kRoomy, -2.0}, 1},
+    {"display scale huge", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 1e300}, 1},
+    {"display scale NaN", {nullptr, nullptr, nullptr, kRoomy, kRoomy, std::nan("")}, 1},
+    {"display scale 2 on a 1024 x 700 area", {nullptr, nullptr, nullptr, 1024, 700, 2.0}, 1},
     // The fit rule: reduced one step at a time until 512s x 384s fits the usable area.
     {"192 dpi on a 1024 x 700 area", {nullptr, nullptr, "192", 1024, 700}, 1},
     {"192 dpi on exactly 1024 x 768", {nullptr, nullptr, "192", 1024, 768}, 2},

@@ -153,8 +153,9 @@ Capture FrameSet::ClientAreaShowing(int frame, int offset_x, int offset_y) const
 
 // ---- Screen -----------------------------------------------------------------------------
 
-Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale)
-    : x_(x), frames_(frames), area_(area), scale_(scale) {}
+Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale,
+               Blocks blocks)
+    : x_(x), frames_(frames), area_(area), scale_(scale), blocks_(blocks) {}
 
 FrameMatch Screen::Look() {
   const std::optional<Capture> capture =
@@ -162,7 +163,9 @@ FrameMatch Screen::Look() {
                     area_.inside_y);
   if (!capture) return {};
   if (scale_ == 1) return frames_.Identify(*capture);
-  const std::optional<Capture> view_pixels = ViewPixels(*capture, scale_);
+  const std::optional<Capture> view_pixels = blocks_ == Blocks::kExact
+                                                 ? ViewPixels(*capture, scale_)
+                                                 : SampledViewPixels(*capture, scale_);
   if (!view_pixels) return {};
   return frames_.Identify(*view_pixels);
 }

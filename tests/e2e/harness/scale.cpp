@@ -32,6 +32,20 @@ std::optional<Capture> ViewPixels(const Capture& client_area, int scale) {
   return view;
 }
 
+Capture SampledViewPixels(const Capture& client_area, int scale) {
+  if (scale < 1) throw HarnessError("a scale is a whole number of at least 1");
+  Capture view;
+  view.width = client_area.width / scale;
+  view.height = client_area.height / scale;
+  view.pixels.reserve(static_cast<std::size_t>(view.width) * view.height);
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) {
+      view.pixels.push_back(client_area.At(x * scale, y * scale));
+    }
+  }
+  return view;
+}
+
 void LoadResources(const XvfbServer& server, std::string_view resources) {
   char path[] = "/tmp/radial-e2e-resources-XXXXXX";
   const int descriptor = mkstemp(path);

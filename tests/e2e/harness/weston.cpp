@@ -34,9 +34,10 @@ std::string MakeRuntimeDirectory() {
 
 Rgb AsRgb(radial::Rgb colour) { return {colour.r, colour.g, colour.b}; }
 
-// Whether the view's edge, as the program draws it, has its top-left corner at (left, top)
-// of `output`, for a client area of `width` x `height`.
-bool ViewEdgeAt(const Capture& output, int left, int top, int width, int height) {
+// Whether the view's edge, as the program draws it at `scale`, has its top-left corner at
+// (left, top) of `output`, for a client area of `width` x `height`: each of its two lines is
+// `scale` pixels wide.
+bool ViewEdgeAt(const Capture& output, int left, int top, int width, int height, int scale) {
   if (left + width > output.width || top + height > output.height) return false;
   const int right = left + width - 1;
   const Rgb shadow = AsRgb(kEdgeOuterTopLeft);
@@ -44,17 +45,20 @@ bool ViewEdgeAt(const Capture& output, int left, int top, int width, int height)
   const Rgb highlight = AsRgb(kEdgeOuterBottomRight);
   const int middle_x = left + width / 2;
   const int middle_y = top + height / 2;
-  return output.At(left, top) == shadow && output.At(left + 1, top + 1) == dark_shadow &&
-         output.At(middle_x, top) == shadow && output.At(middle_x, top + 1) == dark_shadow &&
-         output.At(left, middle_y) == shadow && output.At(left + 1, middle_y) == dark_shadow &&
-         output.At(right - 2, top) == shadow && output.At(right, top) == highlight &&
+  const int inner = scale;  // where the inner line starts
+  return output.At(left, top) == shadow && output.At(left + inner, top + inner) == dark_shadow &&
+         output.At(left + inner - 1, top + inner - 1) == shadow &&
+         output.At(middle_x, top) == shadow && output.At(middle_x, top + inner) == dark_shadow &&
+         output.At(left, middle_y) == shadow && output.At(left + inner, middle_y) == dark_shadow &&
+         output.At(right - 2 * scale, top) == shadow && output.At(right, top) == highlight &&
          output.At(right, middle_y) == highlight;
 }
 
 }  // namespace
 
-WestonCompositor::WestonCompositor(const XvfbServer& server, ScreenSize output)
+WestonCompositor::WestonCompositor(const XvfbServer& server, ScreenSize output, int output_scale)
     : output_(output),
+      output_scale_(output_scale),
       server_(server),
       runtime_dir_(MakeRuntimeDirectory()),
       socket_name_(kSocketName) {
@@ -68,11 +72,14 @@ WestonCompositor::WestonCompositor(const XvfbServer& server, ScreenSize output)
     std::ofstream(configuration) << "[shell]\nstartup-animation=none\nanimation=none\n"
                                     "close-animation=none\nfocus-animation=none\n";
     // The pixman renderer: the output as the clients drew it, without a GL stack in between.
+    // The X11 backend takes the output's size in points, its window being that times the
+    // scale.
     process_.emplace(
         std::vector<std::string>{"weston", "--backend=x11-backend.so", "--socket=" + socket_name_,
                                  "--use-pixman", "--config=" + configuration, "--idle-time=0",
-                                 "--width=" + std::to_string(output.width),
-                                 "--height=" + std::to_string(output.height)},
+                                 "--width=" + std::to_string(output.width / output_scale),
+                                 "--height=" + std::to_string(output.height / output_scale),
+                                 "--scale=" + std::to_string(output_scale)},
         environment);
   } catch (...) {
     std::filesystem::remove_all(runtime_dir_);
@@ -123,14 +130,14 @@ std::string WestonCompositor::Log() const { return process_ ? process_->Standard
 bool WestonCompositor::Running() { return process_ && process_->Running(); }
 
 std::optional<ClientArea> FindViewInOutput(XConnection& x, const WestonCompositor& compositor,
-                                           int width, int height) {
+                                           int width, int height, int scale) {
   const ScreenSize size = compositor.output_size();
   const std::optional<Capture> output =
       CaptureWindow(x, compositor.output_window(), size.width, size.height);
   if (!output) return std::nullopt;
   for (int top = 0; top + height <= output->height; ++top) {
     for (int left = 0; left + width <= output->width; ++left) {
-      if (!ViewEdgeAt(*output, left, top, width, height)) continue;
+      if (!ViewEdgeAt(*output, left, top, width, height, scale)) continue;
       ClientArea area{compositor.output_window(), 0, 0, width, height, left, top};
       // Root coordinates: the output window's own position plus the place inside it.
       Window child = 0;
@@ -143,12 +150,13 @@ std::optional<ClientArea> FindViewInOutput(XConnection& x, const WestonComposito
 }
 
 std::optional<ClientArea> WaitForViewInOutput(XConnection& x, const WestonCompositor& compositor,
-                                              int width, int height,
+                                              int width, int height, int scale,
                                               std::chrono::milliseconds limit) {
   std::optional<ClientArea> found;
   // Polled at once again: the start run's first frame stays up for one tick only.
-  WaitUntil([&] { return (found = FindViewInOutput(x, compositor, width, height)).has_value(); },
-            limit, std::chrono::milliseconds(1));
+  WaitUntil(
+      [&] { return (found = FindViewInOutput(x, compositor, width, height, scale)).has_value(); },
+      limit, std::chrono::milliseconds(1));
   return found;
 }
 

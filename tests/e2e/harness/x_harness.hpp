@@ -293,6 +293,10 @@ class FrameSet {
 // one pixel it must be, or nullopt when a block holds more than one colour (a picture
 // smoothed or drawn off the block grid). At scale 1 the capture itself.
 std::optional<Capture> ViewPixels(const Capture& client_area, int scale);
+// The view pixels taken as the top-left pixel of each block, whatever the rest of it holds:
+// for captures where something not of the program's drawing lies over a few blocks (a
+// compositor's pointer, drawn at its own density), which then count as any small difference.
+Capture SampledViewPixels(const Capture& client_area, int scale);
 
 // Loads X resources ("Xft.dpi: 192") into the server, as a desktop does at log-in, with
 // `xrdb -merge`; every client that connects afterwards reads them. Throws HarnessError.
@@ -302,8 +306,10 @@ void LoadResources(const XvfbServer& server, std::string_view resources);
 class Screen {
  public:
   // `scale`: the window is drawn at that scale, and every look sees it back at scale 1
-  // (ViewPixels) before telling the frames apart.
-  Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale = 1);
+  // (ViewPixels, or SampledViewPixels with Blocks::kSampled) before telling the frames apart.
+  enum class Blocks { kExact, kSampled };
+  Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale = 1,
+         Blocks blocks = Blocks::kExact);
 
   // One capture, identified. frame -1 also when the window is gone.
   FrameMatch Look();
@@ -335,6 +341,7 @@ class Screen {
   const FrameSet& frames_;
   ClientArea area_;
   int scale_ = 1;
+  Blocks blocks_ = Blocks::kExact;
 };
 
 // ---- Input ------------------------------------------------------------------------------
@@ -423,9 +430,12 @@ WholeWindowMatch LookAtWholeWindow(XConnection& x, const FrameSet& frames, XWind
 // the destructor) and its socket has a name of its own. Up when the constructor returns: the
 // socket is there and the output window is mapped and has the X keyboard focus, as a window
 // manager would give it. Throws HarnessError otherwise. The destructor stops it.
+// `output` is the output window's size in pixels; at an `output_scale` above 1 weston counts
+// its output and its clients' windows in points of that many pixels across and down.
 class WestonCompositor {
  public:
-  explicit WestonCompositor(const XvfbServer& server, ScreenSize output = {800, 600});
+  explicit WestonCompositor(const XvfbServer& server, ScreenSize output = {800, 600},
+                            int output_scale = 1);
   ~WestonCompositor();
   WestonCompositor(const WestonCompositor&) = delete;
   WestonCompositor& operator=(const WestonCompositor&) = delete;
@@ -436,13 +446,15 @@ class WestonCompositor {
   Environment ClientEnvironment() const;
   // The output window on the X server.
   XWindowId output_window() const { return output_window_; }
-  ScreenSize output_size() const { return output_; }
+  ScreenSize output_size() const { return output_; }  // in pixels
+  int output_scale() const { return output_scale_; }
   const std::string& socket_name() const { return socket_name_; }
   std::string Log() const;  // what weston printed
   bool Running();
 
  private:
   ScreenSize output_;
+  int output_scale_ = 1;
   const XvfbServer& server_;
   std::string runtime_dir_;
   std::string socket_name_;
@@ -452,12 +464,12 @@ class WestonCompositor {
 
 // The program's client area inside the compositor's output, found by the frame view's edge
 // (the shadow line along its top and left, the dark shadow inside it, the highlight on its
-// right): a client area of `width` x `height` with `window` the output window and inside_x,
-// inside_y where it lies in it. nullopt until the view shows.
+// right): a client area of `width` x `height` pixels, drawn at `scale`, with `window` the
+// output window and inside_x, inside_y where it lies in it. nullopt until the view shows.
 std::optional<ClientArea> FindViewInOutput(XConnection& x, const WestonCompositor& compositor,
-                                           int width, int height);
+                                           int width, int height, int scale = 1);
 std::optional<ClientArea> WaitForViewInOutput(XConnection& x, const WestonCompositor& compositor,
-                                              int width, int height,
+                                              int width, int height, int scale = 1,
                                               std::chrono::milliseconds limit = kGenerousLimit);
 
 }  // namespace radial::e2e
