@@ -32,55 +32,39 @@ TEST_F(SdlFormsTest, KeepsTheClickThatGivesTheWindowTheFocus) {
 
 // ---- The pointer leaving the window ---------------------------------------------------------
 
-struct MoveCase {
-  const char* name;
-  std::vector<SDL_Event> events;
-  std::vector<std::string> calls;
-};
-
-class PointerLeavingTest : public SdlFormsTest, public testing::WithParamInterface<MoveCase> {};
-
-TEST_P(PointerLeavingTest, GivesMouseMoveOnlyWhereThePointerWasOverTheView) {
-  for (SDL_Event event : GetParam().events) {
-    event.window.windowID = WindowId();  // at the same place in every event of the union
-    Push(event);
-  }
-  forms_.DoEvents();
-  EXPECT_EQ(events_.calls, GetParam().calls);
-}
-
 // What SDL 2 sends when the pointer leaves (measured under X): a move to the crossing point
 // clamped to the window's edge, at once followed by the window's LEAVE.
 INSTANTIATE_TEST_SUITE_P(
-    Sequences, PointerLeavingTest,
+    PointerLeaving, SdlFormsEventTest,
     testing::Values(
-        MoveCase{
+        EventCase{
             "OutThroughTheRightEdge", {Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
-        MoveCase{"OutThroughTheLeftEdge", {Motion(0, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
-        MoveCase{"OutThroughTheTopEdge", {Motion(200, 0), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
-        MoveCase{
+        EventCase{
+            "OutThroughTheLeftEdge", {Motion(0, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
+        EventCase{"OutThroughTheTopEdge", {Motion(200, 0), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
+        EventCase{
             "OutThroughTheBottomEdge", {Motion(200, 383), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
-        MoveCase{"RealMoveToTheEdgePixel",
-                 {Motion(511, 200)},
-                 {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
-        MoveCase{"RealMoveToTheEdgePixelThenOut",
-                 {Motion(511, 200), Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
-                 {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
+        EventCase{"RealMoveToTheEdgePixel",
+                  {Motion(511, 200)},
+                  {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
+        EventCase{"RealMoveToTheEdgePixelThenOut",
+                  {Motion(511, 200), Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
+                  {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
         // The pointer captured: its moves go on outside the window, unclamped.
-        MoveCase{"OutWithTheButtonHeld",
-                 {Motion(600, 200, SDL_BUTTON_LMASK), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
-                 {"MouseMove(1, 0, 17.51953125, 7.734375)"}},
-        MoveCase{"BackInAtItsEntryPoint",
-                 {Motion(0, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE),
-                  WindowEvent(SDL_WINDOWEVENT_ENTER), Motion(0, 150)},
-                 {"MouseMove(0, 0, -0.05859375, 5.78125)"}},
-        MoveCase{"MoveBeforeAnotherWindowEvent",
-                 {Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_EXPOSED)},
-                 {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
-        MoveCase{"ClickBetweenTheMoveAndTheLeave",
-                 {Motion(258, 194), LeftDown(1), LeftUp(1), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
-                 {"MouseMove(0, 0, 7.5, 7.5)", "Click"}}),
-    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+        EventCase{"OutWithTheButtonHeld",
+                  {Motion(600, 200, SDL_BUTTON_LMASK), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
+                  {"MouseMove(1, 0, 17.51953125, 7.734375)"}},
+        EventCase{"BackInAtItsEntryPoint",
+                  {Motion(0, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE),
+                   WindowEvent(SDL_WINDOWEVENT_ENTER), Motion(0, 150)},
+                  {"MouseMove(0, 0, -0.05859375, 5.78125)"}},
+        EventCase{"MoveBeforeAnotherWindowEvent",
+                  {Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_EXPOSED)},
+                  {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
+        EventCase{"ClickBetweenTheMoveAndTheLeave",
+                  {Motion(258, 194), LeftDown(1), LeftUp(1), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
+                  {"MouseMove(0, 0, 7.5, 7.5)", "Click"}}),
+    EventCaseName);
 
 // A click whose press follows the window taking the focus counts, also as a double-click.
 TEST_F(SdlFormsTest, ClicksRightAfterTheFocusCount) {

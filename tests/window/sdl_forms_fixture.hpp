@@ -170,4 +170,18 @@ inline SDL_Event LeftDown(Uint8 clicks) {
 }
 inline SDL_Event LeftUp(Uint8 clicks) { return Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, clicks); }
 
+// A table of events pushed in order and the event procedures one pump must call for them
+// (SdlFormsEventTest.OnePumpDeliversEveryEventInOrder); each file instantiates its own rows.
+struct EventCase {
+  const char* name;
+  std::vector<SDL_Event> events;
+  std::vector<std::string> calls;
+};
+
+class SdlFormsEventTest : public SdlFormsTest, public testing::WithParamInterface<EventCase> {};
+
+inline std::string EventCaseName(const testing::TestParamInfo<EventCase>& info) {
+  return info.param.name;
+}
+
 }  // namespace radial

@@ -167,14 +167,6 @@ TEST_F(SdlFormsTest, ClsChangesNothingVisible) {
 
 // ---- Events -----------------------------------------------------------------------------
 
-struct EventCase {
-  const char* name;
-  std::vector<SDL_Event> events;
-  std::vector<std::string> calls;
-};
-
-class SdlFormsEventTest : public SdlFormsTest, public testing::WithParamInterface<EventCase> {};
-
 TEST_P(SdlFormsEventTest, OnePumpDeliversEveryEventInOrder) {
   for (SDL_Event event : GetParam().events) {
     event.window.windowID = WindowId();  // at the same place in every event of the union
@@ -234,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Text("-"), LeftDown(2)},
                   {"KeyPress(43)", "MouseMove(0, 0, 7.5, 7.5)", "KeyPress(9)", "Click",
                    "KeyPress(45)", "DblClick"}}),
-    [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+    EventCaseName);
 
 // Events gathered while the pause sleeps wait in SDL's queue: no event procedure runs before
 // the pump after the pause, which then delivers them all in arrival order.
