@@ -74,10 +74,13 @@ TEST(ProcessesLeftBehind, AreSeenAsChildrenOfThisProcess) {
   const Finished parent = RunToEnd({"sh", "-c", "sleep 60 & echo $!"}, Environment::Inherited());
   ASSERT_EQ(parent.status, (ExitStatus{true, 0, 0}));
   const std::string orphan = parent.standard_output.substr(0, parent.standard_output.find('\n'));
-  const std::vector<std::string> children = ChildrenOfThisProcess();
+  // The shell's background child is still named sh until it has executed sleep.
+  std::vector<std::string> children;
+  EXPECT_TRUE(WaitUntil([&] {
+    children = ChildrenOfThisProcess();
+    return !children.empty() && children.front().starts_with(orphan + " sleep ");
+  })) << (children.empty() ? "no child" : children.front());
   EXPECT_EQ(children.size(), 1u);
-  ASSERT_FALSE(children.empty());
-  EXPECT_TRUE(children.front().starts_with(orphan + " sleep ")) << children.front();
   kill(std::stoi(orphan), SIGKILL);
   waitpid(std::stoi(orphan), nullptr, 0);
   EXPECT_EQ(ChildrenOfThisProcess(), std::vector<std::string>{});
