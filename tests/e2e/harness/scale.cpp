@@ -11,27 +11,6 @@
 
 namespace radial::e2e {
 
-std::optional<Capture> ViewPixels(const Capture& client_area, int scale) {
-  if (scale == 1) return client_area;
-  if (scale < 1) throw HarnessError("a scale is a whole number of at least 1");
-  Capture view;
-  view.width = client_area.width / scale;
-  view.height = client_area.height / scale;
-  view.pixels.reserve(static_cast<std::size_t>(view.width) * view.height);
-  for (int y = 0; y < view.height; ++y) {
-    for (int x = 0; x < view.width; ++x) {
-      const Rgb colour = client_area.At(x * scale, y * scale);
-      for (int dy = 0; dy < scale; ++dy) {
-        for (int dx = 0; dx < scale; ++dx) {
-          if (!(client_area.At(x * scale + dx, y * scale + dy) == colour)) return std::nullopt;
-        }
-      }
-      view.pixels.push_back(colour);
-    }
-  }
-  return view;
-}
-
 Capture SampledViewPixels(const Capture& client_area, int scale) {
   if (scale < 1) throw HarnessError("a scale is a whole number of at least 1");
   Capture view;
@@ -41,6 +20,23 @@ Capture SampledViewPixels(const Capture& client_area, int scale) {
   for (int y = 0; y < view.height; ++y) {
     for (int x = 0; x < view.width; ++x) {
       view.pixels.push_back(client_area.At(x * scale, y * scale));
+    }
+  }
+  return view;
+}
+
+std::optional<Capture> ViewPixels(const Capture& client_area, int scale) {
+  if (scale == 1) return client_area;
+  Capture view = SampledViewPixels(client_area, scale);
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) {
+      for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+          if (!(client_area.At(x * scale + dx, y * scale + dy) == view.At(x, y))) {
+            return std::nullopt;
+          }
+        }
+      }
     }
   }
   return view;
