@@ -333,27 +333,8 @@ TEST_P(ScaledWindowTest, ClientAreaIsTheDesignedOneTimesTheScale) {
 
 TEST_P(ScaledWindowTest, SunkenEdgeIsTwoViewPixelsOfScaleClientPixelsEach) {
   Show(0);
-  struct EdgeBlock {
-    const char* where;
-    int view_x;
-    int view_y;
-    Rgb colour;
-  };
-  constexpr EdgeBlock kEdge[] = {
-      {"outer top", 200, 0, kEdgeOuterTopLeft},
-      {"inner top", 200, 1, kEdgeInnerTopLeft},
-      {"outer left", 0, 200, kEdgeOuterTopLeft},
-      {"inner left", 1, 200, kEdgeInnerTopLeft},
-      {"outer right", 511, 200, kEdgeOuterBottomRight},
-      {"inner right", 510, 200, kEdgeInnerBottomRight},
-      {"outer left, last client row", 0, 383, kEdgeOuterTopLeft},
-      {"top-left corner", 0, 0, kEdgeOuterTopLeft},
-      {"top-right corner", 511, 0, kEdgeOuterBottomRight},
-      {"inner top-right corner", 510, 1, kEdgeInnerBottomRight},
-      {"inner top-left corner", 1, 1, kEdgeInnerTopLeft},
-  };
-  for (const EdgeBlock& block : kEdge) {
-    EXPECT_TRUE(BlockIs(block.view_x, block.view_y, block.colour)) << block.where;
+  for (const EdgePixel& pixel : kEdgePixels) {
+    EXPECT_TRUE(BlockIs(pixel.x, pixel.y, pixel.colour)) << pixel.where;
   }
   // The edge is exactly 2s wide: the next client pixel inward is the picture's.
   EXPECT_EQ(ClientPixel(2 * scale(), 200 * scale()), PatternColour(0, 0, 198));

@@ -170,6 +170,31 @@ inline SDL_Event LeftDown(Uint8 clicks) {
 }
 inline SDL_Event LeftUp(Uint8 clicks) { return Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, clicks); }
 
+// Pixels of the view's sunken edge, in view pixels, with the colour each must have: the
+// designed window's sides and corners (top and left lines first, bottom and right over them).
+struct EdgePixel {
+  const char* where;
+  int x;
+  int y;
+  Rgb colour;
+};
+inline constexpr EdgePixel kEdgePixels[] = {
+    {"outer top", 200, 0, kEdgeOuterTopLeft},
+    {"inner top", 200, 1, kEdgeInnerTopLeft},
+    {"outer left", 0, 200, kEdgeOuterTopLeft},
+    {"inner left", 1, 200, kEdgeInnerTopLeft},
+    {"outer right", 511, 200, kEdgeOuterBottomRight},
+    {"inner right", 510, 200, kEdgeInnerBottomRight},
+    {"outer left, last client row", 0, 383, kEdgeOuterTopLeft},
+    {"inner right, last client row", 510, 383, kEdgeInnerBottomRight},
+    // Top and left lines first, bottom and right over them at the corners.
+    {"top-left corner", 0, 0, kEdgeOuterTopLeft},
+    {"top-right corner", 511, 0, kEdgeOuterBottomRight},
+    {"outer top meets inner right", 510, 0, kEdgeOuterTopLeft},
+    {"inner top-right corner", 510, 1, kEdgeInnerBottomRight},
+    {"inner top-left corner", 1, 1, kEdgeInnerTopLeft},
+};
+
 // A table of events pushed in order and the event procedures one pump must call for them
 // (SdlFormsEventTest.OnePumpDeliversEveryEventInOrder); each file instantiates its own rows.
 struct EventCase {

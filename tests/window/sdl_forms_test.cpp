@@ -60,32 +60,9 @@ TEST_F(SdlFormsTest, HoldersCarryTheirFramesInOrder) {
 
 // ---- The view as painted ----------------------------------------------------------------
 
-struct EdgePixel {
-  const char* where;
-  int x;
-  int y;
-  Rgb colour;
-};
-
 TEST_F(SdlFormsTest, ViewHasTheClassicSunkenEdgeOnEveryVisibleSide) {
   Show(0);
-  constexpr EdgePixel kEdge[] = {
-      {"outer top", 200, 0, kEdgeOuterTopLeft},
-      {"inner top", 200, 1, kEdgeInnerTopLeft},
-      {"outer left", 0, 200, kEdgeOuterTopLeft},
-      {"inner left", 1, 200, kEdgeInnerTopLeft},
-      {"outer right", 511, 200, kEdgeOuterBottomRight},
-      {"inner right", 510, 200, kEdgeInnerBottomRight},
-      {"outer left, last client row", 0, 383, kEdgeOuterTopLeft},
-      {"inner right, last client row", 510, 383, kEdgeInnerBottomRight},
-      // Top and left lines first, bottom and right over them at the corners.
-      {"top-left corner", 0, 0, kEdgeOuterTopLeft},
-      {"top-right corner", 511, 0, kEdgeOuterBottomRight},
-      {"outer top meets inner right", 510, 0, kEdgeOuterTopLeft},
-      {"inner top-right corner", 510, 1, kEdgeInnerBottomRight},
-      {"inner top-left corner", 1, 1, kEdgeInnerTopLeft},
-  };
-  for (const EdgePixel& pixel : kEdge) {
+  for (const EdgePixel& pixel : kEdgePixels) {
     EXPECT_EQ(ClientPixel(pixel.x, pixel.y), pixel.colour) << pixel.where;
   }
 }
