@@ -22,9 +22,9 @@
 #include "frames/frame_set.hpp"
 #include "player/form.hpp"
 #include "window/geometry.hpp"
-#include "window/jpeg.hpp"
 #include "window/scale.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/sdl/picture.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 namespace radial::bench {
 namespace {

@@ -29,9 +29,9 @@
 #include "player/form.hpp"
 #include "player/player.hpp"
 #include "window/geometry.hpp"
-#include "window/jpeg.hpp"
-#include "window/pause_sleeper.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/sdl/pause_sleeper.hpp"
+#include "window/sdl/picture.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 namespace radial::bench {
 namespace {

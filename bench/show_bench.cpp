@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "frames/frame_set.hpp"
-#include "window/jpeg.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/sdl/picture.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 namespace radial::bench {
 namespace {

@@ -1,13 +1,5 @@
-// The failure reports: start-up errors, run-time errors and the message box.
+// The failure texts, shared by every window layer.
 #include "window/errors.hpp"
-
-#include <SDL.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "window/display.hpp"
 
 namespace radial {
 namespace {
@@ -35,18 +27,16 @@ StartupError::StartupError(std::string_view what_failed, std::string_view why,
 
 RunTimeError::RunTimeError(std::string_view what) : std::runtime_error(std::string(what)) {}
 
-void ReportRunTimeError(std::string_view what, SDL_Window* window) {
-  const std::string text(what);
-  std::fprintf(stderr, "radial: run-time error: %s\n", text.c_str());
-  std::fflush(stderr);
+std::string StartupFailureLine(const StartupError& error) {
+  return std::string("radial: ") + error.what();
+}
 
-  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-  if (!MessageBoxWanted(driver, std::getenv(kNoMessageBoxVariable))) return;
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "radial: run-time error", text.c_str(),
-                               window) < 0) {
-    // The report on stderr stands; say why the box is missing rather than fail silently.
-    std::fprintf(stderr, "radial: the message box cannot be shown: %s\n", SDL_GetError());
-  }
+std::string RunTimeErrorLine(std::string_view what) {
+  return "radial: run-time error: " + std::string(what);
+}
+
+bool MessageBoxesSuppressed(const char* no_message_box_setting) {
+  return no_message_box_setting != nullptr && *no_message_box_setting != '\0';
 }
 
 }  // namespace radial

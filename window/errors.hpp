@@ -1,35 +1,42 @@
-// How radial fails: the two exceptions that unwind to main, and the one function that reports
-// a run-time error. Every message starts with "radial: ".
+// How radial fails, on every platform: the two exceptions that unwind to main, and the texts
+// a failure gives. Every line starts with "radial: "; each window layer shows the same text in
+// its own way (stderr, a message box, the page).
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-struct SDL_Window;
-
 namespace radial {
 
-// Start-up could not finish (no display, a frame that does not decode, SDL refusing a
-// window). what() is "<what failed>: <why>"; main prints it after "radial: " and exits 1.
-// No window has been shown. A library can fail without saying why (SDL_GetError() empty):
-// then the reason names `failed_call`, the call that failed, so that something always
-// follows the colon.
+// Start-up could not finish (no display, a frame that does not decode, the system refusing a
+// window). what() is "<what failed>: <why>"; main reports it as StartupFailureLine and exits 1.
+// No window has been shown. A library can fail without saying why (an empty reason): then the
+// reason names `failed_call`, the call that failed, so that something always follows the
+// colon.
 class StartupError : public std::runtime_error {
  public:
   StartupError(std::string_view what_failed, std::string_view why,
                std::string_view failed_call = {});
 };
 
-// A run-time error that has already been reported (ReportRunTimeError): main only exits 1.
+// A run-time error that has already been reported: main only exits 1.
 class RunTimeError : public std::runtime_error {
  public:
   explicit RunTimeError(std::string_view what);
 };
 
-// The one report of a run-time error: "radial: run-time error: <what>" on stderr and, where
-// it can be seen (MessageBoxWanted in display.hpp), a modal message box over `window`, which
-// may be nullptr. Returns when the box is closed.
-void ReportRunTimeError(std::string_view what, SDL_Window* window);
+// "radial: <what failed>: <why>"
+std::string StartupFailureLine(const StartupError& error);
+// "radial: run-time error: <what>"
+std::string RunTimeErrorLine(std::string_view what);
+// The title of the message box that shows a run-time error; its text is `what` alone.
+inline constexpr char kRunTimeErrorTitle[] = "radial: run-time error";
+
+// Message boxes are modal: a test that meets one would wait for a click that never comes. Set
+// to anything but empty, this variable keeps every message box away (the line on stderr
+// stays).
+inline constexpr char kNoMessageBoxVariable[] = "RADIAL_NO_MESSAGE_BOX";
+bool MessageBoxesSuppressed(const char* no_message_box_setting);
 
 }  // namespace radial

@@ -1,6 +1,9 @@
 // The designed geometry of the main window and its frame view, in pixels at 96 dots per inch,
-// and the view units in which pointer positions reach the player. No SDL here.
+// its colours, and the view units in which pointer positions reach the player. Platform-free:
+// every window layer draws the view and maps the pointer with these.
 #pragma once
+
+#include <cstdint>
 
 #include "player/player.hpp"  // kFrameCount
 
@@ -21,6 +24,20 @@ inline constexpr int kInnerLeft = kViewEdge;  // the inner area's top-left, in c
 inline constexpr int kInnerTop = kViewEdge;
 inline constexpr int kInnerWidth = kViewWidth - 2 * kViewEdge;    // 508
 inline constexpr int kInnerHeight = kViewHeight - 2 * kViewEdge;  // 764
+
+// ---- Colours --------------------------------------------------------------------------------
+// The view's colours, from the classic desktop scheme (Windows Classic of Windows 2000): its
+// sunken edge is the shadow and highlight lines outside, the dark shadow and the 3D light
+// inside; its background and the window's own surface are the button face.
+struct Rgb {
+  std::uint8_t r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+inline constexpr Rgb kEdgeOuterTopLeft{128, 128, 128};      // button shadow
+inline constexpr Rgb kEdgeOuterBottomRight{255, 255, 255};  // button highlight
+inline constexpr Rgb kEdgeInnerTopLeft{64, 64, 64};         // 3D dark shadow
+inline constexpr Rgb kEdgeInnerBottomRight{212, 208, 200};  // 3D light
+inline constexpr Rgb kButtonFace{212, 208, 200};            // backgrounds
 
 // A frame picture.
 inline constexpr int kFrameWidth = 512;
@@ -56,6 +73,20 @@ constexpr int ToViewPixel(int client, int scale) {
 // of the view pixel it lies in, as at scale 1.
 constexpr ViewPoint ToViewUnits(int client_x, int client_y, int scale) {
   return ToViewUnits(ToViewPixel(client_x, scale), ToViewPixel(client_y, scale));
+}
+
+// Whether client pixel (client_x, client_y) of a window drawn at `scale`, whose client area
+// is now client_width x client_height pixels (a window manager may have made it larger or
+// smaller than designed), lies on the frame view: on the part of the view inside the client
+// area. Decided on the view pixel the pointer is in, so every scale counts the same picture
+// pixels. The rest of the client area is the form's own surface, whose events are not the
+// view's.
+constexpr bool OverView(int client_x, int client_y, int client_width, int client_height,
+                        int scale) {
+  const int view_x = ToViewPixel(client_x, scale);
+  const int view_y = ToViewPixel(client_y, scale);
+  return client_x >= 0 && client_y >= 0 && client_x < client_width && client_y < client_height &&
+         view_x < kViewWidth && view_y < kViewHeight;
 }
 
 }  // namespace radial

@@ -54,7 +54,11 @@ std::int16_t AsKeyCode(char32_t utf16_unit) {
 
 }  // namespace
 
-ClickAction ClickPairing::Press(int clicks) {
+ClickAction ClickPairing::Press(int clicks, bool over_view) {
+  if (!over_view) {
+    click_pending_ = false;
+    return ClickAction::kNone;
+  }
   if (clicks >= 2 && clicks % 2 == 0) {
     click_pending_ = false;
     return ClickAction::kDblClick;

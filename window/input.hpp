@@ -1,6 +1,7 @@
-// The SDL-free rules of input translation: which presses and releases of the left button make
-// a Click or a DblClick, and how typed text becomes KeyPress character codes. sdl_forms.cpp
-// feeds them SDL's events; the tests feed them by hand.
+// The platform-free rules of input translation, shared by every window layer: which pointer
+// events belong to the frame view, which presses and releases of the left button make a Click
+// or a DblClick, and how typed text becomes KeyPress character codes. Each layer feeds them
+// its platform's events; the tests feed them by hand.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +12,31 @@ namespace radial {
 
 enum class ClickAction { kNone, kClick, kDblClick };
 
+// Which pointer moves are the view's. A move over the view is; a move over the rest of the
+// window (the form's own surface, where a window made larger than designed shows it) is not.
+// A press of the left button over the view captures the pointer for the view until the
+// button is released: the moves in between are the view's wherever they go, also outside the
+// window. A press elsewhere captures nothing.
+class PointerCapture {
+ public:
+  bool MoveIsTheViews(bool over_view) const { return over_view || captured_; }
+  void Press(bool over_view) { captured_ = over_view; }
+  void Release() { captured_ = false; }
+
+ private:
+  bool captured_ = false;
+};
+
 // Pairs the left button's presses and releases into the view's Click and DblClick, the way
 // the classic forms run time does: the release of a single press is a Click; the second press
 // of a double-click is a DblClick in place of a second Click, and its release adds nothing.
 // So a double-click arrives as Click then DblClick, and a third quick press starts afresh.
 class ClickPairing {
  public:
-  // A press. `clicks` is SDL's count of quick presses in one place (within its double-click
-  // time and distance, on X its own 500 ms and 32 pixels): 1, 2, 3, ...
-  ClickAction Press(int clicks);
+  // A press. `clicks` is the platform's count of quick presses in one place (within its
+  // double-click time and distance): 1, 2, 3, ... `over_view` says whether it came over the
+  // frame view: a press elsewhere is none of the view's, neither a click nor a double-click.
+  ClickAction Press(int clicks, bool over_view);
   // A release; `over_view` says whether the pointer is still over the frame view.
   ClickAction Release(bool over_view);
 

@@ -10,7 +10,7 @@
 
 #include "tests/window/sdl_forms_fixture.hpp"
 #include "window/geometry.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 namespace radial {
 namespace {
@@ -51,9 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {Motion(511, 200), Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
                   {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
         // The pointer captured: its moves go on outside the window, unclamped.
-        EventCase{"OutWithTheButtonHeld",
-                  {Motion(600, 200, SDL_BUTTON_LMASK), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
-                  {"MouseMove(1, 0, 17.51953125, 7.734375)"}},
+        EventCase{
+            "OutWithTheButtonHeld",
+            {LeftDown(1), Motion(600, 200, SDL_BUTTON_LMASK), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
+            {"MouseMove(1, 0, 17.51953125, 7.734375)"}},
         EventCase{"BackInAtItsEntryPoint",
                   {Motion(0, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE),
                    WindowEvent(SDL_WINDOWEVENT_ENTER), Motion(0, 150)},

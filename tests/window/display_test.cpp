@@ -1,6 +1,6 @@
 // The display rules of window/display.hpp: which drivers show nothing, the no-display verdict
 // and when a run-time error may show a message box.
-#include "window/display.hpp"
+#include "window/sdl/display.hpp"
 
 #include <gtest/gtest.h>
 

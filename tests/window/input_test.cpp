@@ -1,5 +1,5 @@
-// Click pairing and the conversion of typed text into KeyPress codes: the SDL-free rules of
-// window/input.hpp.
+// Which pointer events are the view's, click pairing and the conversion of typed text into
+// KeyPress codes: the platform-free rules of window/input.hpp.
 #include "window/input.hpp"
 
 #include <gtest/gtest.h>
@@ -13,14 +13,15 @@ namespace {
 
 // ---- Click pairing ----------------------------------------------------------------------
 
-// One step of the left button: a press with SDL's click count, or a release over the view
-// or away from it.
+// One step of the left button: a press with the platform's click count, or a release, over
+// the view or away from it.
 struct ButtonStep {
   enum Kind { kPress, kRelease } kind;
-  int clicks;      // presses only
-  bool over_view;  // releases only
+  int clicks;  // presses only
+  bool over_view;
 };
-constexpr ButtonStep Press(int clicks) { return {ButtonStep::kPress, clicks, false}; }
+constexpr ButtonStep Press(int clicks) { return {ButtonStep::kPress, clicks, true}; }
+constexpr ButtonStep PressAway(int clicks) { return {ButtonStep::kPress, clicks, false}; }
 constexpr ButtonStep Release(bool over_view = true) { return {ButtonStep::kRelease, 0, over_view}; }
 
 struct ClickCase {
@@ -35,8 +36,9 @@ TEST_P(ClickPairingTest, GivesTheViewsClicksInOrder) {
   ClickPairing pairing;
   std::vector<ClickAction> actions;
   for (const ButtonStep& step : GetParam().steps) {
-    const ClickAction action = step.kind == ButtonStep::kPress ? pairing.Press(step.clicks)
-                                                               : pairing.Release(step.over_view);
+    const ClickAction action = step.kind == ButtonStep::kPress
+                                   ? pairing.Press(step.clicks, step.over_view)
+                                   : pairing.Release(step.over_view);
     if (action != ClickAction::kNone) actions.push_back(action);
   }
   EXPECT_EQ(actions, GetParam().actions);
@@ -45,29 +47,82 @@ TEST_P(ClickPairingTest, GivesTheViewsClicksInOrder) {
 using enum ClickAction;
 INSTANTIATE_TEST_SUITE_P(
     Sequences, ClickPairingTest,
-    testing::Values(ClickCase{"PressAloneIsNoClickYet", {Press(1)}, {}},
-                    ClickCase{"ReleaseMakesTheClick", {Press(1), Release()}, {kClick}},
-                    ClickCase{"DoubleClickIsClickThenDblClick",
-                              {Press(1), Release(), Press(2), Release()},
-                              {kClick, kDblClick}},
-                    ClickCase{"DblClickComesOnTheSecondPressNotItsRelease",
-                              {Press(1), Release(), Press(2)},
-                              {kClick, kDblClick}},
-                    ClickCase{"ThirdQuickPressStartsAfresh",
-                              {Press(1), Release(), Press(2), Release(), Press(3), Release()},
-                              {kClick, kDblClick, kClick}},
-                    ClickCase{"FourthQuickPressIsAnotherDblClick",
-                              {Press(1), Release(), Press(2), Release(), Press(3), Release(),
-                               Press(4), Release()},
-                              {kClick, kDblClick, kClick, kDblClick}},
-                    ClickCase{"ReleaseAwayFromTheViewIsNoClick", {Press(1), Release(false)}, {}},
-                    ClickCase{"ReleaseWithoutPressIsNoClick", {Release(), Release()}, {}},
-                    ClickCase{
-                        "OneReleaseMakesOneClick", {Press(1), Release(), Release()}, {kClick}},
-                    ClickCase{"SlowSecondClickIsAnotherClick",
-                              {Press(1), Release(), Press(1), Release()},
-                              {kClick, kClick}}),
+    testing::Values(
+        ClickCase{"PressAloneIsNoClickYet", {Press(1)}, {}},
+        ClickCase{"ReleaseMakesTheClick", {Press(1), Release()}, {kClick}},
+        ClickCase{"DoubleClickIsClickThenDblClick",
+                  {Press(1), Release(), Press(2), Release()},
+                  {kClick, kDblClick}},
+        ClickCase{"DblClickComesOnTheSecondPressNotItsRelease",
+                  {Press(1), Release(), Press(2)},
+                  {kClick, kDblClick}},
+        ClickCase{"ThirdQuickPressStartsAfresh",
+                  {Press(1), Release(), Press(2), Release(), Press(3), Release()},
+                  {kClick, kDblClick, kClick}},
+        ClickCase{
+            "FourthQuickPressIsAnotherDblClick",
+            {Press(1), Release(), Press(2), Release(), Press(3), Release(), Press(4), Release()},
+            {kClick, kDblClick, kClick, kDblClick}},
+        ClickCase{"ReleaseAwayFromTheViewIsNoClick", {Press(1), Release(false)}, {}},
+        ClickCase{"PressAwayFromTheViewReleasedOverItIsNoClick", {PressAway(1), Release()}, {}},
+        ClickCase{"SecondPressAwayFromTheViewIsNoDblClick",
+                  {Press(1), Release(), PressAway(2), Release()},
+                  {kClick}},
+        ClickCase{"DoublePressAwayFromTheViewIsNothing",
+                  {PressAway(1), Release(false), PressAway(2), Release(false)},
+                  {}},
+        ClickCase{"ReleaseWithoutPressIsNoClick", {Release(), Release()}, {}},
+        ClickCase{"OneReleaseMakesOneClick", {Press(1), Release(), Release()}, {kClick}},
+        ClickCase{"SlowSecondClickIsAnotherClick",
+                  {Press(1), Release(), Press(1), Release()},
+                  {kClick, kClick}}),
     [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+// ---- Pointer capture --------------------------------------------------------------------
+
+// One pointer event: a move, a press or a release of the left button, over the view or not.
+struct PointerStep {
+  enum Kind { kMove, kPress, kRelease } kind;
+  bool over_view;
+};
+
+struct CaptureCase {
+  const char* name;
+  std::vector<PointerStep> steps;
+  std::vector<bool> moves_counted;  // for each move in order: whether it is the view's
+};
+
+class PointerCaptureTest : public testing::TestWithParam<CaptureCase> {};
+
+TEST_P(PointerCaptureTest, GivesTheViewItsMovesOnly) {
+  PointerCapture capture;
+  std::vector<bool> counted;
+  for (const PointerStep& step : GetParam().steps) {
+    if (step.kind == PointerStep::kMove) counted.push_back(capture.MoveIsTheViews(step.over_view));
+    if (step.kind == PointerStep::kPress) capture.Press(step.over_view);
+    if (step.kind == PointerStep::kRelease) capture.Release();
+  }
+  EXPECT_EQ(counted, GetParam().moves_counted);
+}
+
+constexpr PointerStep kMoveOver{PointerStep::kMove, true};
+constexpr PointerStep kMoveAway{PointerStep::kMove, false};
+constexpr PointerStep kPressOver{PointerStep::kPress, true};
+constexpr PointerStep kPressAway{PointerStep::kPress, false};
+constexpr PointerStep kRelease{PointerStep::kRelease, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, PointerCaptureTest,
+    testing::Values(CaptureCase{"MovesOverTheViewCountMovesAwayDoNot",
+                                {kMoveOver, kMoveAway, kMoveOver},
+                                {true, false, true}},
+                    CaptureCase{"APressOverTheViewTakesTheMovesUntilItsRelease",
+                                {kPressOver, kMoveAway, kMoveAway, kRelease, kMoveAway},
+                                {true, true, false}},
+                    CaptureCase{"APressAwayFromTheViewTakesNothing",
+                                {kPressAway, kMoveAway, kMoveOver, kRelease, kMoveAway},
+                                {false, true, false}}),
+    [](const testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
 
 // ---- Typed text -------------------------------------------------------------------------
 

@@ -1,8 +1,6 @@
 // Decoding the frame set, on the calling thread and on a thread of its own: the embedded
 // frames become twelve pictures of the frame size in the window's pixel format, and a frame
 // that does not decode stops start-up with its name.
-#include "window/jpeg.hpp"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -11,11 +9,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "frames/frame_set.hpp"
 #include "tests/support/decoded_image.hpp"
 #include "window/errors.hpp"
+#include "window/sdl/picture.hpp"
 
 namespace radial {
 namespace {
@@ -72,7 +72,7 @@ constexpr DecodePath kDecodePaths[] = {
     {"on the calling thread", DecodeFrames},
     {"on a thread of its own",
      [](std::span<const EmbeddedFrame, kFrameCount> frames) {
-       return BackgroundDecoding(frames).Take();
+       return HoldFrames(BackgroundDecoding(frames, kPictureLayout).Take());
      }},
 };
 
@@ -203,6 +203,22 @@ TEST(DecodeFrames, NamesTheFirstBadFrame) {
     } catch (const StartupError& error) {
       EXPECT_EQ(std::string(error.what()).rfind("frame 4 (frame04.jpg)", 0), 0u) << error.what();
     }
+  }
+}
+
+// The system can refuse a thread (too many processes, no memory): start-up then says what
+// failed, not only the system's words.
+TEST(BackgroundDecoding, ThatCannotStartSaysWhatFailed) {
+  const auto refuse = [](std::function<FramePixels()>) -> std::future<FramePixels> {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  try {
+    BackgroundDecoding decoding(EmbeddedFrames(), kPictureLayout, refuse);
+    ADD_FAILURE() << "a refused thread was taken for a started one";
+  } catch (const StartupError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "the frame decoding thread cannot be started: " +
+                  std::make_error_code(std::errc::resource_unavailable_try_again).message());
   }
 }
 

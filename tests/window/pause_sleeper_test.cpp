@@ -1,7 +1,7 @@
 // The platform's pause sleeper against the clock Delay reads: it sleeps toward a moment on
 // that clock, never wakes before it, returns at once for a moment already past, and gathers
 // events now and then during a long sleep only. No test here bounds how long a sleep takes.
-#include "window/pause_sleeper.hpp"
+#include "window/sdl/pause_sleeper.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>

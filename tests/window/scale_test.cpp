@@ -14,8 +14,8 @@
 
 #include "tests/window/sdl_forms_fixture.hpp"
 #include "window/geometry.hpp"
-#include "window/scaled_copy.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/sdl/scaled_copy.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 namespace radial {
 namespace {
@@ -397,8 +397,11 @@ TEST_P(ScaledWindowTest, PointerReachesThePlayerInTheViewUnitsOfItsViewPixel) {
       {2 * s - 1, 2 * s - 1, 1, 1},          // on the edge
       {0, 0, 0, 0},                          // the client area's corner
       {512 * s - 1, 384 * s - 1, 511, 383},  // its last pixel
-      {-1, -s - 1, -1, -2},                  // outside, left and above
+      {-1, -s - 1, -1, -2},                  // outside, left and above, the button held
   };
+  // The left button pressed over the view: its moves count wherever they go.
+  SDL_Event press = LeftButton(SDL_MOUSEBUTTONDOWN, 2 * s, 2 * s);
+  ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
   for (const Move& move : kMoves) {
     SDL_Event event = Motion(move.client_x, move.client_y);
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();

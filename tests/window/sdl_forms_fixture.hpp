@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "window/geometry.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 namespace radial {
 

@@ -1,6 +1,6 @@
 // The SDL forms run time under SDL's offscreen driver: the window as built, the view as
 // painted, the events as delivered, and the run-time error path.
-#include "window/sdl_forms.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 #include <SDL.h>
 #include <gmock/gmock.h>
@@ -15,7 +15,7 @@
 #include "tests/window/sdl_forms_fixture.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
-#include "window/pause_sleeper.hpp"
+#include "window/sdl/pause_sleeper.hpp"
 
 namespace radial {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "tests/e2e/harness/x_harness.hpp"
 #include "window/geometry.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 // After the program's headers: Xlib's macros (KeyPress, None...) would rewrite their names.
 #include <X11/Xatom.h>

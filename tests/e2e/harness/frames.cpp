@@ -9,7 +9,7 @@
 #include "tests/e2e/harness/x_harness.hpp"
 #include "tests/support/decoded_image.hpp"
 #include "window/geometry.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 namespace radial::e2e {
 namespace {

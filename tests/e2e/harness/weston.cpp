@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "tests/e2e/harness/x_harness.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with the names above.
 #include <X11/Xlib.h>

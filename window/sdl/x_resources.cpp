@@ -1,5 +1,5 @@
 // Reading Xft.dpi through Xlib's resource manager, on SDL's own X connection.
-#include "window/x_resources.hpp"
+#include "window/sdl/x_resources.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -4,7 +4,7 @@
 // 100 ms to start, the plain surface well under a millisecond; SDL's accelerated surface on
 // Wayland, which has no other; on a Wayland output the compositor scales, a canvas of the
 // window's pixel size shown through SDL's renderer).
-#include "window/sdl_forms.hpp"
+#include "window/sdl/sdl_forms.hpp"
 
 #include <SDL.h>
 
@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "data/identity.hpp"
-#include "window/display.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
 #include "window/scale.hpp"
-#include "window/scaled_copy.hpp"
+#include "window/sdl/display.hpp"
+#include "window/sdl/report.hpp"
+#include "window/sdl/scaled_copy.hpp"
+#include "window/sdl/x_resources.hpp"
 #include "window/startup_trace.hpp"
-#include "window/x_resources.hpp"
 
 namespace radial {
 namespace {
@@ -60,22 +61,6 @@ std::int16_t ShiftState(SDL_Keymod modifiers) {
   if (modifiers & KMOD_CTRL) state |= 2;
   if (modifiers & KMOD_ALT) state |= 4;
   return state;
-}
-
-// The part of the frame view inside the client area, at the size the window has now (a
-// window manager may have made it larger, showing the view's lower half): clicks count there.
-// Decided on the view pixel the pointer is in, so a window at any scale counts the same
-// picture pixels.
-bool OverView(SDL_Window& window, int client_x, int client_y, int scale, int point_scale) {
-  int client_width = 0;
-  int client_height = 0;
-  SDL_GetWindowSize(&window, &client_width, &client_height);
-  client_width *= point_scale;
-  client_height *= point_scale;
-  const int view_x = ToViewPixel(client_x, scale);
-  const int view_y = ToViewPixel(client_y, scale);
-  return view_x >= 0 && view_x < kViewWidth && client_x < client_width && view_y >= 0 &&
-         view_y < kViewHeight && client_y < client_height;
 }
 
 // When the pointer leaves the window, SDL reports a move to the crossing point clamped to
@@ -404,24 +389,42 @@ void SdlForms::Dispatch(const SDL_Event& event) {
     case SDL_MOUSEMOTION: {
       if (MoveOfThePointerLeaving(event.motion)) break;
       // The first client pixel of the point the pointer is at.
-      const ViewPoint point =
-          ToViewUnits(event.motion.x * point_scale_, event.motion.y * point_scale_, scale_);
+      const int client_x = event.motion.x * point_scale_;
+      const int client_y = event.motion.y * point_scale_;
+      if (!pointer_capture_.MoveIsTheViews(OverTheView(client_x, client_y))) break;
+      const ViewPoint point = ToViewUnits(client_x, client_y, scale_);
       events_->Picture1_MouseMove(ButtonState(event.motion.state), ShiftState(SDL_GetModState()),
                                   point.X, point.Y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) Act(click_pairing_.Press(event.button.clicks));
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        const bool over_view =
+            OverTheView(event.button.x * point_scale_, event.button.y * point_scale_);
+        pointer_capture_.Press(over_view);
+        Act(click_pairing_.Press(event.button.clicks, over_view));
+      }
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        Act(click_pairing_.Release(OverView(*window_, event.button.x * point_scale_,
-                                            event.button.y * point_scale_, scale_, point_scale_)));
+        pointer_capture_.Release();
+        Act(click_pairing_.Release(
+            OverTheView(event.button.x * point_scale_, event.button.y * point_scale_)));
       }
       break;
     default:
       break;
   }
+}
+
+// The client area at the size the window has now: a window manager may have made it larger
+// (showing the view's lower half and the form around it) or smaller.
+bool SdlForms::OverTheView(int client_x, int client_y) const {
+  int points_wide = 0;
+  int points_high = 0;
+  SDL_GetWindowSize(window_.get(), &points_wide, &points_high);
+  return OverView(client_x, client_y, points_wide * point_scale_, points_high * point_scale_,
+                  scale_);
 }
 
 void SdlForms::Act(ClickAction action) {

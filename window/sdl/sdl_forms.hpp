@@ -9,8 +9,9 @@
 #include <optional>
 
 #include "player/forms.hpp"
+#include "window/geometry.hpp"
 #include "window/input.hpp"
-#include "window/picture.hpp"
+#include "window/sdl/picture.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -20,19 +21,6 @@ struct SDL_Rect;
 union SDL_Event;
 
 namespace radial {
-
-// The view's colours, from the classic desktop scheme (Windows Classic of Windows 2000): its
-// sunken edge is the shadow and highlight lines outside, the dark shadow and the 3D light
-// inside; its background and the window's own surface are the button face.
-struct Rgb {
-  std::uint8_t r, g, b;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-inline constexpr Rgb kEdgeOuterTopLeft{128, 128, 128};      // button shadow
-inline constexpr Rgb kEdgeOuterBottomRight{255, 255, 255};  // button highlight
-inline constexpr Rgb kEdgeInnerTopLeft{64, 64, 64};         // 3D dark shadow
-inline constexpr Rgb kEdgeInnerBottomRight{212, 208, 200};  // 3D light
-inline constexpr Rgb kButtonFace{212, 208, 200};            // backgrounds
 
 // SDL's video, up for the life of the object, on a display that can be seen (display.hpp).
 // Throws StartupError "no display: ..." otherwise.
@@ -88,6 +76,7 @@ class SdlForms final : public Forms {
 
  private:
   void Dispatch(const SDL_Event& event);
+  bool OverTheView(int client_x, int client_y) const;
   void Act(ClickAction action);
   void Repaint();
   SDL_Surface* Target();
@@ -110,6 +99,7 @@ class SdlForms final : public Forms {
   FrameHolders images_;
   SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
   FormEvents* events_ = nullptr;
+  PointerCapture pointer_capture_;
   ClickPairing click_pairing_;
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
   const IPictureDisp* painted_ = nullptr;  // the picture the window shows

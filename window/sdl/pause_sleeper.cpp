@@ -1,6 +1,6 @@
 // The monotonic pause sleeper: clock_nanosleep toward an absolute deadline, so a sleep that a
 // signal interrupts resumes toward the same moment and wake-ups never drift.
-#include "window/pause_sleeper.hpp"
+#include "window/sdl/pause_sleeper.hpp"
 
 #include <sys/prctl.h>
 #include <time.h>

@@ -7,9 +7,11 @@
 #include "frames/frame_set.hpp"
 #include "player/form.hpp"
 #include "window/errors.hpp"
-#include "window/jpeg.hpp"
-#include "window/pause_sleeper.hpp"
-#include "window/sdl_forms.hpp"
+#include "window/frame_pixels.hpp"
+#include "window/sdl/pause_sleeper.hpp"
+#include "window/sdl/picture.hpp"
+#include "window/sdl/report.hpp"
+#include "window/sdl/sdl_forms.hpp"
 #include "window/startup_trace.hpp"
 
 namespace {
@@ -17,8 +19,8 @@ namespace {
 int Run() {
   // Decoding and SDL's X start each take about as long as the other, and the machine has a
   // core for each. Joined before the window shows; the player's thread is this one alone.
-  radial::BackgroundDecoding decoding(radial::EmbeddedFrames());
-  radial::SdlForms platform([&decoding] { return decoding.Take(); });
+  radial::BackgroundDecoding decoding(radial::EmbeddedFrames(), radial::kPictureLayout);
+  radial::SdlForms platform([&decoding] { return radial::HoldFrames(decoding.Take()); });
   try {
     radial::SteadyPauseClock clock;
     radial::MonotonicPauseSleeper sleeper([&platform] { platform.GatherEvents(); });
@@ -42,7 +44,7 @@ int main() {
   try {
     return Run();
   } catch (const radial::StartupError& error) {
-    std::fprintf(stderr, "radial: %s\n", error.what());
+    std::fprintf(stderr, "%s\n", radial::StartupFailureLine(error).c_str());
     return 1;
   } catch (const std::exception& error) {
     radial::ReportRunTimeError(error.what(), nullptr);

@@ -1,6 +1,6 @@
 // The scaled copy: one row of blocks built pixel by pixel, its other scale - 1 rows copied
 // from it whole.
-#include "window/scaled_copy.hpp"
+#include "window/sdl/scaled_copy.hpp"
 
 #include <SDL.h>
 

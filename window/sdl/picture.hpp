@@ -1,6 +1,6 @@
 // The pictures the frame holders carry: decoded frames held as SDL surfaces in the window
-// surface's pixel format, so showing one is a single blit; the one block of memory the twelve
-// frames are decoded into. Also the owning handle for SDL surfaces.
+// surface's pixel format, so showing one is a single blit. Also the owning handle for SDL
+// surfaces.
 #pragma once
 
 #include <array>
@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "frames/frame_set.hpp"
 #include "player/forms.hpp"
+#include "window/frame_pixels.hpp"
 #include "window/geometry.hpp"
 
 struct SDL_Surface;
@@ -22,27 +24,11 @@ struct SurfaceDeleter {
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // The format pictures are decoded into: 32-bit pixels 0x00RRGGBB, what SDL calls RGB888 and
-// what an X11 window surface of depth 24 uses. A window surface of another format gets the
-// pictures converted once, when the window is built (SdlForms).
+// what an X11 window surface of depth 24 uses; kPictureLayout is how those pixels lie in
+// memory. A window surface of another format gets the pictures converted once, when the
+// window is built (SdlForms).
 extern const std::uint32_t kPicturePixelFormat;
-
-// The pixels of the twelve frames in kPicturePixelFormat, in one block: frame j starts at
-// Frame(j), its rows kPitch bytes apart. Made and filled without SDL, so any thread may do it.
-class FramePixels {
- public:
-  static constexpr int kPitch = kFrameWidth * 4;
-  static constexpr std::size_t kFrameBytes = std::size_t{kPitch} * kFrameHeight;
-
-  // Throws StartupError when the memory cannot be had.
-  static FramePixels Allocate();
-  unsigned char* Frame(int index) const;
-  // Shared by the pictures made over the block: it lives until the last of them lets go.
-  const std::shared_ptr<unsigned char>& block() const { return block_; }
-
- private:
-  explicit FramePixels(std::shared_ptr<unsigned char> block) : block_(std::move(block)) {}
-  std::shared_ptr<unsigned char> block_;
-};
+extern const PixelLayout kPictureLayout;
 
 class Picture final : public IPictureDisp {
  public:
@@ -73,7 +59,11 @@ class Picture final : public IPictureDisp {
 // The frame holders Image1 to Image12: frame j in element j, carried by holder j + 1.
 using FrameHolders = std::array<Picture, kFrameCount>;
 
-// The twelve frame holders over the twelve frames of `pixels`. Throws StartupError.
+// The twelve frame holders over the twelve frames of `pixels`, decoded in kPictureLayout.
+// Throws StartupError.
 FrameHolders HoldFrames(const FramePixels& pixels);
+
+// The frame set decoded on the calling thread, held by the twelve frame holders.
+FrameHolders DecodeFrames(std::span<const EmbeddedFrame, kFrameCount> frames);
 
 }  // namespace radial

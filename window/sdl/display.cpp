@@ -1,7 +1,9 @@
 // The display rules: drivers that show nothing, the no-display cause, the message-box rule.
-#include "window/display.hpp"
+#include "window/sdl/display.hpp"
 
 #include <array>
+
+#include "window/errors.hpp"
 
 namespace radial {
 namespace {
@@ -84,7 +86,7 @@ bool DriverHasPlainFramebuffer(std::string_view driver) {
 }
 
 bool MessageBoxWanted(const char* current_video_driver, const char* no_message_box_setting) {
-  if (IsSet(no_message_box_setting)) return false;
+  if (MessageBoxesSuppressed(no_message_box_setting)) return false;
   if (current_video_driver == nullptr) return false;
   return !VideoDriverShowsNothing(current_video_driver);
 }

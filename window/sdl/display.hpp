@@ -51,9 +51,7 @@ bool DriverHasPlainFramebuffer(std::string_view driver);
 
 // Message boxes: a run-time error shows one only where it can be seen and someone is there to
 // close it. Never under a driver that shows nothing, never before video is up, and never when
-// RADIAL_NO_MESSAGE_BOX is set to anything but empty (the tests set it so that no modal box
-// can hang them).
-inline constexpr char kNoMessageBoxVariable[] = "RADIAL_NO_MESSAGE_BOX";
+// the tests keep message boxes away (MessageBoxesSuppressed, errors.hpp).
 bool MessageBoxWanted(const char* current_video_driver, const char* no_message_box_setting);
 
 }  // namespace radial
