@@ -57,17 +57,20 @@ class ClickPairing {
 
 // What the rule on made-up moves needs to know of each event a layer takes from its platform.
 enum class PointerNotice {
-  kLeaveNotice,  // the window system's own notice that the pointer left the window
-  kMove,         // a pointer move
+  kLeaveNotice,         // the window system's own notice that the pointer left the window
+  kMove,                // a pointer move with no button held
+  kMoveWithButtonHeld,  // a pointer move while a button is held
   kOther,
 };
 
 // Which pointer moves a layer's platform made up. SDL on X answers the X server's notice that
-// the pointer left the window with a move to the crossing point clamped to the window's edge,
-// queued right behind the notice (when the layer asks for the notices): the pointer was never
-// at that point over the view, so that move is none of the view's. Every other move is real,
-// also the last one before the pointer leaves or another window covers it; where a platform
-// gives no such notice (SDL on Wayland makes no move on leaving), no move is made up.
+// the pointer left the window with a move to the crossing point, queued right behind the
+// notice (when the layer asks for the notices). With no button held it clamps that move to the
+// window's edge: the pointer was never at that point over the view, so the move is none of the
+// view's. With a button held SDL has captured the pointer and does not clamp: the move is where
+// the pointer is, and real. Every other move is real too, also the last one before the pointer
+// leaves or another window covers it; where a platform gives no such notice (SDL on Wayland
+// makes no move on leaving), no move is made up.
 class MadeUpMoves {
  public:
   // The next event in arrival order; true for a move made up for a leave notice.

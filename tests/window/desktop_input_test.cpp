@@ -28,8 +28,11 @@ SDL_Event WindowEvent(SDL_WindowEventID what) {
 
 // SDL's X11 layer drops a press that comes within 10 ms of the window taking the focus unless
 // SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH says otherwise. The offscreen driver has no such rule, so
-// the hint's effect is shown end to end, under openbox (tests/e2e/desktop_test.cpp, the clicks
-// while another window has the focus); here, that the focus events in between are no input.
+// the hint's effect is shown end to end under openbox, in tests/e2e/desktop_test.cpp by
+//   Desktop.ClickWhileAnotherWindowHasTheFocusSwitchesTheManualMode and
+//   Desktop.DoubleClickWhileAnotherWindowHasTheFocusEndsTheProgram,
+// which both fail with the hint at 0 (SDL_MOUSE_FOCUS_CLICKTHROUGH=0 in the environment sets
+// it so). Here: the focus events in between are no input.
 INSTANTIATE_TEST_SUITE_P(Focus, SdlFormsEventTest,
                          testing::Values(EventCase{"ClicksRightAfterTheWindowTakesTheFocus",
                                                    {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
@@ -79,9 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Released outside: the capture ends, and X tells of the pointer's leaving then.
         EventCase{"ReleasedOutsideOnX",
                   {LeftDown(1), Motion(600, 200, SDL_BUTTON_LMASK),
-                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 600, 200), XLeave(),
-                   Motion(511, 200), Leave()},
+                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 600, 200), XLeave(), Leave()},
                   {"MouseMove(1, 0, 17.51953125, 7.734375)"}},
+        // Out before SDL read the press: X sends its notice, and SDL's move for it is the
+        // pointer's own place outside, unclamped; then SDL's capture brings the window back.
+        EventCase{
+            "OutFastWithTheButtonHeldOnX",
+            {LeftDown(1), XLeave(), Motion(600, 200, SDL_BUTTON_LMASK), Leave(),
+             XEventCopy(XNotice::kEnterNotify), WindowEvent(SDL_WINDOWEVENT_ENTER),
+             Motion(600, 210, SDL_BUTTON_LMASK)},
+            {"MouseMove(1, 0, 17.51953125, 7.734375)", "MouseMove(1, 0, 17.51953125, 8.125)"}},
         EventCase{"BackInAtItsEntryPointOnX",
                   {XLeave(), Motion(0, 200), Leave(), XEventCopy(XNotice::kEnterNotify),
                    WindowEvent(SDL_WINDOWEVENT_ENTER), Motion(0, 150)},

@@ -169,7 +169,7 @@ TEST_P(MadeUpMovesTest, AreTheMovesRightBehindALeaveNotice) {
   std::vector<bool> made_up;
   for (const PointerNotice notice : GetParam().notices) {
     const bool is_made_up = moves.IsMadeUp(notice);
-    if (notice == PointerNotice::kMove) {
+    if (notice == PointerNotice::kMove || notice == PointerNotice::kMoveWithButtonHeld) {
       made_up.push_back(is_made_up);
     } else {
       EXPECT_FALSE(is_made_up) << "only a move can be made up";
@@ -192,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
             "AMoveAfterSomethingElseIsReal", {kLeaveNotice, kOther, kMove, kMove}, {false, false}},
         NoticeCase{
             "OnlyTheFirstMoveBehindTheNoticeIsMadeUp", {kLeaveNotice, kMove, kMove}, {true, false}},
+        NoticeCase{"AMoveWithAButtonHeldIsRealAlsoBehindTheNotice",
+                   {kLeaveNotice, kMoveWithButtonHeld, kMove},
+                   {false, false}},
         NoticeCase{"EachLeaveNoticeHasItsOwn",
                    {kLeaveNotice, kMove, kOther, kMove, kLeaveNotice, kLeaveNotice, kMove},
                    {true, false, true}}),

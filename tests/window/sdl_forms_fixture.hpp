@@ -206,6 +206,9 @@ struct EventCase {
   int client_height = kClientHeight;
 };
 
+// A case prints as its name in failures.
+inline void PrintTo(const EventCase& event_case, std::ostream* out) { *out << event_case.name; }
+
 class SdlFormsEventTest : public SdlFormsTest, public testing::WithParamInterface<EventCase> {};
 
 inline std::string EventCaseName(const testing::TestParamInfo<EventCase>& info) {

@@ -81,7 +81,9 @@ int FormsButton(Uint8 sdl_button) {
 
 // What the rule on made-up moves needs to know of an event.
 PointerNotice Notice(const SDL_Event& event) {
-  if (event.type == SDL_MOUSEMOTION) return PointerNotice::kMove;
+  if (event.type == SDL_MOUSEMOTION) {
+    return event.motion.state != 0 ? PointerNotice::kMoveWithButtonHeld : PointerNotice::kMove;
+  }
   return IsXLeaveNotice(event) ? PointerNotice::kLeaveNotice : PointerNotice::kOther;
 }
 
