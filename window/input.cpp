@@ -54,15 +54,14 @@ std::int16_t AsKeyCode(char32_t utf16_unit) {
 
 }  // namespace
 
-ClickAction ClickPairing::Press(int clicks, bool over_view) {
-  if (!over_view) {
-    click_pending_ = false;
+ClickAction ClickPairing::Press(int clicks, bool views) {
+  click_pending_ = false;
+  if (!views) {
+    quick_presses_ = 0;
     return ClickAction::kNone;
   }
-  if (clicks >= 2 && clicks % 2 == 0) {
-    click_pending_ = false;
-    return ClickAction::kDblClick;
-  }
+  quick_presses_ = clicks >= 2 && quick_presses_ > 0 ? quick_presses_ + 1 : 1;
+  if (quick_presses_ % 2 == 0) return ClickAction::kDblClick;
   click_pending_ = true;
   return ClickAction::kNone;
 }

@@ -1,7 +1,7 @@
 // The platform-free rules of input translation, shared by every window layer: which pointer
 // events belong to the frame view, which presses and releases of the left button make a Click
-// or a DblClick, and how typed text becomes KeyPress character codes. Each layer feeds them
-// its platform's events; the tests feed them by hand.
+// or a DblClick, which moves a platform made up, and how typed text becomes KeyPress character
+// codes. Each layer feeds them its platform's events; the tests feed them by hand.
 #pragma once
 
 #include <cstdint>
@@ -12,36 +12,76 @@ namespace radial {
 
 enum class ClickAction { kNone, kClick, kDblClick };
 
-// Which pointer moves are the view's. A move over the view is; a move over the rest of the
+// Which pointer events are the view's. A move over the view is; a move over the rest of the
 // window (the form's own surface, where a window made larger than designed shows it) is not.
-// A press of the left button over the view captures the pointer for the view until the
-// button is released: the moves in between are the view's wherever they go, also outside the
-// window. A press elsewhere captures nothing.
+// While a button is held the pointer belongs to whatever the first of the held buttons was
+// pressed over, until the last is released, as the classic forms run time captures it: after
+// a press over the view every move and press is the view's wherever it goes, also outside the
+// window; after a press beside the view none is, also over the view.
 class PointerCapture {
  public:
-  bool MoveIsTheViews(bool over_view) const { return over_view || captured_; }
-  void Press(bool over_view) { captured_ = over_view; }
-  void Release() { captured_ = false; }
+  // `button` as the view's button state counts them: left 1, right 2, middle 4.
+  // Whether the press is the view's.
+  bool Press(int button, bool over_view) {
+    if (held_ == 0) to_view_ = over_view;
+    held_ |= button;
+    return to_view_;
+  }
+  void Release(int button) { held_ &= ~button; }
+  bool MoveIsTheViews(bool over_view) const { return held_ != 0 ? to_view_ : over_view; }
 
  private:
-  bool captured_ = false;
+  int held_ = 0;          // the buttons pressed and not yet released
+  bool to_view_ = false;  // while any is held: whether the pointer is the view's
 };
 
 // Pairs the left button's presses and releases into the view's Click and DblClick, the way
 // the classic forms run time does: the release of a single press is a Click; the second press
 // of a double-click is a DblClick in place of a second Click, and its release adds nothing.
-// So a double-click arrives as Click then DblClick, and a third quick press starts afresh.
+// So a double-click arrives as Click then DblClick, and a third quick press starts afresh. Only
+// presses that are the view's pair up: a quick press on the view after one beside it is a
+// first press.
 class ClickPairing {
  public:
   // A press. `clicks` is the platform's count of quick presses in one place (within its
-  // double-click time and distance): 1, 2, 3, ... `over_view` says whether it came over the
-  // frame view: a press elsewhere is none of the view's, neither a click nor a double-click.
-  ClickAction Press(int clicks, bool over_view);
+  // double-click time and distance): 1, 2, 3, ... `views` says whether the press is the
+  // view's (PointerCapture::Press): one that is not is neither a click nor a double-click.
+  ClickAction Press(int clicks, bool views);
   // A release; `over_view` says whether the pointer is still over the frame view.
   ClickAction Release(bool over_view);
 
  private:
+  int quick_presses_ = 0;       // the view's presses in the current run of quick presses
   bool click_pending_ = false;  // a single press whose release, over the view, is a Click
+};
+
+// What the rule on made-up moves needs to know of each event a layer takes from its platform.
+enum class PointerNotice {
+  kLeaveNotice,         // the window system's own notice that the pointer left the window
+  kMove,                // a pointer move with no button held
+  kMoveWithButtonHeld,  // a pointer move while a button is held
+  kOther,
+};
+
+// Which pointer moves a layer's platform made up. SDL on X answers the X server's notice that
+// the pointer left the window with a move to the crossing point, queued right behind the
+// notice (when the layer asks for the notices). With no button held it clamps that move to the
+// window's edge: the pointer was never at that point over the view, so the move is none of the
+// view's. With a button held SDL has captured the pointer and does not clamp: the move is where
+// the pointer is, and real. Every other move is real too, also the last one before the pointer
+// leaves or another window covers it; where a platform gives no such notice (SDL on Wayland
+// makes no move on leaving), no move is made up.
+class MadeUpMoves {
+ public:
+  // The next event in arrival order; true for a move made up for a leave notice.
+  bool IsMadeUp(PointerNotice notice) {
+    const bool made_up = notice == PointerNotice::kMove && after_leave_notice_;
+    after_leave_notice_ = notice == PointerNotice::kLeaveNotice;
+    return made_up;
+  }
+
+ private:
+  bool after_leave_notice_ = false;
 };
 
 // Typed UTF-8 text as KeyPress character codes, one at a time and in order, without

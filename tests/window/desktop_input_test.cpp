@@ -1,6 +1,7 @@
 // The SDL forms run time among other windows, under SDL's offscreen driver: a click that
-// gives the window the focus, the pointer leaving the window, and a client area that a
-// window manager sized otherwise than designed.
+// gives the window the focus, the pointer leaving the window (with the X server's notices as
+// SDL passes them on), and a client area that a window manager sized otherwise than designed,
+// painted and taking input.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tests/window/sdl_forms_fixture.hpp"
+#include "tests/window/x_notices.hpp"
 #include "window/geometry.hpp"
 #include "window/sdl/sdl_forms.hpp"
 
@@ -24,87 +26,176 @@ SDL_Event WindowEvent(SDL_WindowEventID what) {
 
 // ---- A click on a window that another window had the focus of -----------------------------
 
-// SDL's X11 layer drops a left press that comes within 10 ms of the focus unless this hint
-// says otherwise; the offscreen driver has no such rule, so the hint itself is checked.
-TEST_F(SdlFormsTest, KeepsTheClickThatGivesTheWindowTheFocus) {
-  EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
-}
+// SDL's X11 layer drops a press that comes within 10 ms of the window taking the focus unless
+// SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH says otherwise. The offscreen driver has no such rule, so
+// the hint's effect is shown end to end under openbox, in tests/e2e/desktop_test.cpp by
+//   Desktop.ClickWhileAnotherWindowHasTheFocusSwitchesTheManualMode and
+//   Desktop.DoubleClickWhileAnotherWindowHasTheFocusEndsTheProgram,
+// which both fail with the hint at 0 (SDL_MOUSE_FOCUS_CLICKTHROUGH=0 in the environment sets
+// it so). Here: the focus events in between are no input.
+INSTANTIATE_TEST_SUITE_P(Focus, SdlFormsEventTest,
+                         testing::Values(EventCase{"ClicksRightAfterTheWindowTakesTheFocus",
+                                                   {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+                                                    WindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS),
+                                                    LeftDown(1), LeftUp(1), LeftDown(2), LeftUp(2)},
+                                                   {"Click", "DblClick"}}),
+                         EventCaseName);
 
 // ---- The pointer leaving the window ---------------------------------------------------------
 
-// What SDL 2 sends when the pointer leaves (measured under X): a move to the crossing point
-// clamped to the window's edge, at once followed by the window's LEAVE.
+SDL_Event Leave() { return WindowEvent(SDL_WINDOWEVENT_LEAVE); }
+SDL_Event XLeave() { return XEventCopy(XNotice::kLeaveNotify); }
+
+// What SDL 2.26 queues when the pointer leaves. On X (read from SDL's X11 driver, and seen
+// under Xvfb): the X server's LeaveNotify, then a move to the crossing point clamped to the
+// window's edge, made up by SDL, then the window's LEAVE; a pointer that leaves without moving
+// (another window mapped over it) gets no made-up move. The pointer's own moves come through
+// XInput 2, each ahead of its X event. On Wayland: the LEAVE alone, right behind the last real
+// move.
 INSTANTIATE_TEST_SUITE_P(
     PointerLeaving, SdlFormsEventTest,
     testing::Values(
-        EventCase{
-            "OutThroughTheRightEdge", {Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
-        EventCase{
-            "OutThroughTheLeftEdge", {Motion(0, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
-        EventCase{"OutThroughTheTopEdge", {Motion(200, 0), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
-        EventCase{
-            "OutThroughTheBottomEdge", {Motion(200, 383), WindowEvent(SDL_WINDOWEVENT_LEAVE)}, {}},
+        EventCase{"OutThroughTheRightEdgeOnX", {XLeave(), Motion(511, 200), Leave()}, {}},
+        EventCase{"OutThroughTheLeftEdgeOnX", {XLeave(), Motion(0, 200), Leave()}, {}},
+        EventCase{"OutThroughTheTopEdgeOnX", {XLeave(), Motion(200, 0), Leave()}, {}},
+        EventCase{"OutThroughTheBottomEdgeOnX", {XLeave(), Motion(200, 383), Leave()}, {}},
         EventCase{"RealMoveToTheEdgePixel",
                   {Motion(511, 200)},
                   {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
-        EventCase{"RealMoveToTheEdgePixelThenOut",
-                  {Motion(511, 200), Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
+        EventCase{"RealMoveToTheEdgePixelThenOutOnX",
+                  {Motion(511, 200), XEventCopy(XNotice::kGenericEvent), XLeave(), Leave()},
                   {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
-        // The pointer captured: its moves go on outside the window, unclamped.
+        // A move over the view and out in one go: its one move is the last word.
+        EventCase{"LastMoveThenOutOnWayland",
+                  {Motion(300, 260), Leave()},
+                  {"MouseMove(0, 0, 8.73046875, 10.078125)"}},
+        EventCase{"LastMoveThenCoveredOnX",
+                  {Motion(300, 260), XEventCopy(XNotice::kGenericEvent), XLeave(), Leave()},
+                  {"MouseMove(0, 0, 8.73046875, 10.078125)"}},
+        EventCase{"LastMoveThenCoveredOnXWithoutXInput2",
+                  {XEventCopy(XNotice::kMotionNotify), Motion(300, 260), XLeave(), Leave()},
+                  {"MouseMove(0, 0, 8.73046875, 10.078125)"}},
+        // The pointer captured: its moves go on outside the window, unclamped, with no notice.
+        EventCase{"OutWithTheButtonHeld",
+                  {LeftDown(1), Motion(600, 200, SDL_BUTTON_LMASK), Leave()},
+                  {"MouseMove(1, 0, 17.51953125, 7.734375)"}},
+        // Released outside: the capture ends, and X tells of the pointer's leaving then.
+        EventCase{"ReleasedOutsideOnX",
+                  {LeftDown(1), Motion(600, 200, SDL_BUTTON_LMASK),
+                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 600, 200), XLeave(), Leave()},
+                  {"MouseMove(1, 0, 17.51953125, 7.734375)"}},
+        // Out before SDL read the press: X sends its notice, and SDL's move for it is the
+        // pointer's own place outside, unclamped; then SDL's capture brings the window back.
         EventCase{
-            "OutWithTheButtonHeld",
-            {LeftDown(1), Motion(600, 200, SDL_BUTTON_LMASK), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
-            {"MouseMove(1, 0, 17.51953125, 7.734375)"}},
-        EventCase{"BackInAtItsEntryPoint",
-                  {Motion(0, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE),
+            "OutFastWithTheButtonHeldOnX",
+            {LeftDown(1), XLeave(), Motion(600, 200, SDL_BUTTON_LMASK), Leave(),
+             XEventCopy(XNotice::kEnterNotify), WindowEvent(SDL_WINDOWEVENT_ENTER),
+             Motion(600, 210, SDL_BUTTON_LMASK)},
+            {"MouseMove(1, 0, 17.51953125, 7.734375)", "MouseMove(1, 0, 17.51953125, 8.125)"}},
+        EventCase{"BackInAtItsEntryPointOnX",
+                  {XLeave(), Motion(0, 200), Leave(), XEventCopy(XNotice::kEnterNotify),
                    WindowEvent(SDL_WINDOWEVENT_ENTER), Motion(0, 150)},
                   {"MouseMove(0, 0, -0.05859375, 5.78125)"}},
         EventCase{"MoveBeforeAnotherWindowEvent",
                   {Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_EXPOSED)},
                   {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
         EventCase{"ClickBetweenTheMoveAndTheLeave",
-                  {Motion(258, 194), LeftDown(1), LeftUp(1), WindowEvent(SDL_WINDOWEVENT_LEAVE)},
+                  {Motion(258, 194), LeftDown(1), LeftUp(1), Leave()},
                   {"MouseMove(0, 0, 7.5, 7.5)", "Click"}}),
     EventCaseName);
 
-// A click whose press follows the window taking the focus counts, also as a double-click.
-TEST_F(SdlFormsTest, ClicksRightAfterTheFocusCount) {
-  for (SDL_Event event :
-       {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS),
-        LeftDown(1), LeftUp(1), LeftDown(2), LeftUp(2)}) {
-    event.window.windowID = WindowId();
-    Push(event);
-  }
-  forms_.DoEvents();
-  EXPECT_EQ(events_.calls, (std::vector<std::string>{"Click", "DblClick"}));
+// ---- Input in a window made larger from outside -----------------------------------------
+
+// A window manager made the client area 800 x 900: the view (512 x 768) shows whole, Form1's
+// own surface right of and below it. The form's surface is no part of the view: none of its
+// moves, presses or double-clicks are the view's, and a button pressed over one keeps the
+// pointer for it until the last button is released.
+EventCase Larger(EventCase event_case) {
+  event_case.client_width = 800;
+  event_case.client_height = 900;
+  return event_case;
 }
+SDL_Event Down(Uint8 button, Uint8 clicks, int x, int y) {
+  return Button(SDL_MOUSEBUTTONDOWN, button, clicks, x, y);
+}
+SDL_Event Up(Uint8 button, Uint8 clicks, int x, int y) {
+  return Button(SDL_MOUSEBUTTONUP, button, clicks, x, y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargerWindow, SdlFormsEventTest,
+    testing::Values(
+        Larger({"MovesCountOverTheViewOnly",
+                {Motion(600, 100), Motion(100, 500), Motion(511, 767), Motion(100, 800),
+                 Motion(512, 767)},
+                {"MouseMove(0, 0, 2.87109375, 19.453125)",
+                 "MouseMove(0, 0, 14.912109375, 29.8828125)"}}),
+        Larger({"DoubleClickBesideTheView",
+                {Down(SDL_BUTTON_LEFT, 1, 600, 100), Up(SDL_BUTTON_LEFT, 1, 600, 100),
+                 Down(SDL_BUTTON_LEFT, 2, 600, 100), Up(SDL_BUTTON_LEFT, 2, 600, 100)},
+                {}}),
+        Larger({"DoubleClickBelowTheView",
+                {Down(SDL_BUTTON_LEFT, 1, 100, 800), Up(SDL_BUTTON_LEFT, 1, 100, 800),
+                 Down(SDL_BUTTON_LEFT, 2, 100, 800), Up(SDL_BUTTON_LEFT, 2, 100, 800)},
+                {}}),
+        Larger({"PressBesideReleasedOverTheView",
+                {Down(SDL_BUTTON_LEFT, 1, 600, 100), Motion(300, 100, SDL_BUTTON_LMASK),
+                 Up(SDL_BUTTON_LEFT, 1, 300, 100)},
+                {}}),
+        // Within SDL's double-click distance, across the view's right edge.
+        Larger({"ClickBesideThenQuicklyOnTheView",
+                {Down(SDL_BUTTON_LEFT, 1, 530, 100), Up(SDL_BUTTON_LEFT, 1, 530, 100),
+                 Down(SDL_BUTTON_LEFT, 2, 505, 100), Up(SDL_BUTTON_LEFT, 2, 505, 100)},
+                {"Click"}}),
+        Larger({"DragFromTheViewOutAndBeside",
+                {Down(SDL_BUTTON_LEFT, 1, 300, 100), Motion(600, 100, SDL_BUTTON_LMASK),
+                 Motion(850, 950, SDL_BUTTON_LMASK), Up(SDL_BUTTON_LEFT, 1, 850, 950),
+                 Motion(600, 100)},
+                {"MouseMove(1, 0, 17.51953125, 3.828125)", "MouseMove(1, 0, 24.84375, 37.03125)"}}),
+        Larger({"RightDragFromTheViewOut",
+                {Down(SDL_BUTTON_RIGHT, 1, 300, 100), Motion(600, 100, SDL_BUTTON_RMASK),
+                 Up(SDL_BUTTON_RIGHT, 1, 600, 100), Motion(600, 120)},
+                {"MouseMove(2, 0, 17.51953125, 3.828125)"}}),
+        Larger({"MiddleDragFromBesideOverTheView",
+                {Down(SDL_BUTTON_MIDDLE, 1, 600, 100), Motion(300, 100, SDL_BUTTON_MMASK),
+                 Up(SDL_BUTTON_MIDDLE, 1, 300, 100), Motion(300, 120)},
+                {"MouseMove(0, 0, 8.73046875, 4.609375)"}}),
+        Larger({"ClickOnTheViewWhileTheRightButtonHeldBeside",
+                {Down(SDL_BUTTON_RIGHT, 1, 600, 100), Motion(300, 100, SDL_BUTTON_RMASK),
+                 Down(SDL_BUTTON_LEFT, 1, 300, 100), Up(SDL_BUTTON_LEFT, 1, 300, 100),
+                 Up(SDL_BUTTON_RIGHT, 1, 300, 100)},
+                {}})),
+    EventCaseName);
 
 // ---- A client area of another size than designed ----------------------------------------------
 
+// The classic desktop scheme's colours of a sunken edge.
+constexpr Rgb kShadow{128, 128, 128};
+constexpr Rgb kHighlight{255, 255, 255};
+constexpr Rgb kDarkShadow{64, 64, 64};
+constexpr Rgb kLight{212, 208, 200};
+
 // The colour the window should show at client pixel (x, y) with `frame` in the view, at any
-// client size: the view at its place with its sunken edge (the outer line, then the inner one;
-// top and left first, bottom and right over the corners), the frame from the inner top-left
-// corner clipped to the inner area, the view's background elsewhere inside, and Form1's own
-// surface outside the view.
+// client size: Form1's own surface outside the view; the view's sunken edge as a user sees it,
+// two lines round the view, the outer one shadow on the top and left and highlight on the
+// bottom and right, the inner one dark shadow on the top and left and 3D light on the bottom and
+// right, where the top-right and bottom-left corner of each line take the bottom and right colour
+// and its top-left corner the top and left one; inside, the frame from the inner top-left
+// corner, and the view's background where the frame does not reach.
 Rgb ExpectedPixel(int frame, int x, int y) {
   if (x >= kViewWidth || y >= kViewHeight) return kButtonFace;
   struct Line {
-    int inset;
-    Rgb top_left;
-    Rgb bottom_right;
+    Rgb top_and_left;
+    Rgb bottom_and_right;
   };
-  constexpr Line kLines[] = {{0, kEdgeOuterTopLeft, kEdgeOuterBottomRight},
-                             {1, kEdgeInnerTopLeft, kEdgeInnerBottomRight}};
-  for (const Line& line : kLines) {
-    const int near = line.inset;
-    const int right = kViewWidth - 1 - line.inset;
-    const int bottom = kViewHeight - 1 - line.inset;
-    const bool on_bottom = y == bottom && x >= near && x <= right;
-    const bool on_right = x == right && y >= near && y <= bottom;
-    if (on_bottom || on_right) return line.bottom_right;
-    const bool on_top = y == near && x >= near && x < right;
-    const bool on_left = x == near && y >= near && y < bottom;
-    if (on_top || on_left) return line.top_left;
+  constexpr Line kOuterThenInner[] = {{kShadow, kHighlight}, {kDarkShadow, kLight}};
+  const int from_right = kViewWidth - 1 - x;
+  const int from_bottom = kViewHeight - 1 - y;
+  const int line = std::min({x, y, from_right, from_bottom});  // 0 outer, 1 inner
+  if (line < 2) {
+    const bool bottom_or_right = from_right == line || from_bottom == line;
+    return bottom_or_right ? kOuterThenInner[line].bottom_and_right
+                           : kOuterThenInner[line].top_and_left;
   }
   const int frame_x = x - kInnerLeft;
   const int frame_y = y - kInnerTop;

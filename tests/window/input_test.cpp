@@ -1,5 +1,5 @@
-// Which pointer events are the view's, click pairing and the conversion of typed text into
-// KeyPress codes: the platform-free rules of window/input.hpp.
+// Which pointer events are the view's, click pairing, the moves a platform made up and the
+// conversion of typed text into KeyPress codes: the platform-free rules of window/input.hpp.
 #include "window/input.hpp"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@ namespace {
 
 // ---- Click pairing ----------------------------------------------------------------------
 
-// One step of the left button: a press with the platform's click count, or a release, over
-// the view or away from it.
+// One step of the left button: a press with the platform's click count, the view's or not, or a
+// release over the view or away from it.
 struct ButtonStep {
   enum Kind { kPress, kRelease } kind;
   int clicks;  // presses only
@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"DoublePressAwayFromTheViewIsNothing",
                   {PressAway(1), Release(false), PressAway(2), Release(false)},
                   {}},
+        // The view's presses pair among themselves: the view's first quick press is a Click.
+        ClickCase{"QuickPressOnTheViewAfterOneAwayIsAClick",
+                  {PressAway(1), Release(false), Press(2), Release()},
+                  {kClick}},
+        ClickCase{"ItsNextQuickPressIsTheDblClick",
+                  {PressAway(1), Release(false), Press(2), Release(), Press(3), Release()},
+                  {kClick, kDblClick}},
         ClickCase{"ReleaseWithoutPressIsNoClick", {Release(), Release()}, {}},
         ClickCase{"OneReleaseMakesOneClick", {Press(1), Release(), Release()}, {kClick}},
         ClickCase{"SlowSecondClickIsAnotherClick",
@@ -80,49 +87,118 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Pointer capture --------------------------------------------------------------------
 
-// One pointer event: a move, a press or a release of the left button, over the view or not.
+// One pointer event: a move, a press or a release of a button (left 1, right 2, middle 4),
+// over the view or not.
 struct PointerStep {
   enum Kind { kMove, kPress, kRelease } kind;
   bool over_view;
+  int button = 0;  // presses and releases only
 };
+constexpr PointerStep kMoveOver{PointerStep::kMove, true};
+constexpr PointerStep kMoveAway{PointerStep::kMove, false};
+constexpr PointerStep PressOver(int button) { return {PointerStep::kPress, true, button}; }
+constexpr PointerStep PressBeside(int button) { return {PointerStep::kPress, false, button}; }
+constexpr PointerStep ButtonUp(int button) { return {PointerStep::kRelease, false, button}; }
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kMiddle = 4;
 
 struct CaptureCase {
   const char* name;
   std::vector<PointerStep> steps;
-  std::vector<bool> moves_counted;  // for each move in order: whether it is the view's
+  std::vector<bool> views;  // for each move and press in order: whether it is the view's
 };
 
 class PointerCaptureTest : public testing::TestWithParam<CaptureCase> {};
 
-TEST_P(PointerCaptureTest, GivesTheViewItsMovesOnly) {
+TEST_P(PointerCaptureTest, GivesTheViewItsMovesAndPressesOnly) {
   PointerCapture capture;
-  std::vector<bool> counted;
+  std::vector<bool> views;
   for (const PointerStep& step : GetParam().steps) {
-    if (step.kind == PointerStep::kMove) counted.push_back(capture.MoveIsTheViews(step.over_view));
-    if (step.kind == PointerStep::kPress) capture.Press(step.over_view);
-    if (step.kind == PointerStep::kRelease) capture.Release();
+    if (step.kind == PointerStep::kMove) views.push_back(capture.MoveIsTheViews(step.over_view));
+    if (step.kind == PointerStep::kPress)
+      views.push_back(capture.Press(step.button, step.over_view));
+    if (step.kind == PointerStep::kRelease) capture.Release(step.button);
   }
-  EXPECT_EQ(counted, GetParam().moves_counted);
+  EXPECT_EQ(views, GetParam().views);
 }
-
-constexpr PointerStep kMoveOver{PointerStep::kMove, true};
-constexpr PointerStep kMoveAway{PointerStep::kMove, false};
-constexpr PointerStep kPressOver{PointerStep::kPress, true};
-constexpr PointerStep kPressAway{PointerStep::kPress, false};
-constexpr PointerStep kRelease{PointerStep::kRelease, true};
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, PointerCaptureTest,
-    testing::Values(CaptureCase{"MovesOverTheViewCountMovesAwayDoNot",
-                                {kMoveOver, kMoveAway, kMoveOver},
-                                {true, false, true}},
-                    CaptureCase{"APressOverTheViewTakesTheMovesUntilItsRelease",
-                                {kPressOver, kMoveAway, kMoveAway, kRelease, kMoveAway},
-                                {true, true, false}},
-                    CaptureCase{"APressAwayFromTheViewTakesNothing",
-                                {kPressAway, kMoveAway, kMoveOver, kRelease, kMoveAway},
-                                {false, true, false}}),
+    testing::Values(
+        CaptureCase{"MovesOverTheViewCountMovesAwayDoNot",
+                    {kMoveOver, kMoveAway, kMoveOver},
+                    {true, false, true}},
+        CaptureCase{"APressOverTheViewTakesTheMovesUntilItsRelease",
+                    {PressOver(kLeft), kMoveAway, kMoveAway, ButtonUp(kLeft), kMoveAway},
+                    {true, true, true, false}},
+        CaptureCase{"APressBesideTheViewTakesTheMovesOverItUntilItsRelease",
+                    {PressBeside(kLeft), kMoveAway, kMoveOver, ButtonUp(kLeft), kMoveOver},
+                    {false, false, false, true}},
+        CaptureCase{"TheRightButtonCapturesLikeTheLeft",
+                    {PressOver(kRight), kMoveAway, ButtonUp(kRight), kMoveAway},
+                    {true, true, false}},
+        CaptureCase{"TheMiddleButtonPressedBesideTakesTheMovesOverTheView",
+                    {PressBeside(kMiddle), kMoveOver, ButtonUp(kMiddle), kMoveOver},
+                    {false, false, true}},
+        CaptureCase{"TheFirstButtonDecidesUntilTheLastIsReleased",
+                    {PressOver(kLeft), PressBeside(kRight), ButtonUp(kLeft), kMoveAway,
+                     ButtonUp(kRight), kMoveAway},
+                    {true, true, true, false}},
+        CaptureCase{"APressOverTheViewWhileAnotherIsHeldBesideIsNotTheViews",
+                    {PressBeside(kRight), PressOver(kLeft), kMoveOver, ButtonUp(kLeft),
+                     ButtonUp(kRight), PressOver(kLeft)},
+                    {false, false, false, true}},
+        CaptureCase{"AReleaseOfAButtonNotHeldChangesNothing",
+                    {PressOver(kLeft), ButtonUp(kRight), kMoveAway},
+                    {true, true}}),
     [](const testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
+
+// ---- Moves made up on leaving -----------------------------------------------------------
+
+struct NoticeCase {
+  const char* name;
+  std::vector<PointerNotice> notices;  // in arrival order
+  std::vector<bool> made_up;           // for each move in order: whether it is made up
+};
+
+class MadeUpMovesTest : public testing::TestWithParam<NoticeCase> {};
+
+TEST_P(MadeUpMovesTest, AreTheMovesRightBehindALeaveNotice) {
+  MadeUpMoves moves;
+  std::vector<bool> made_up;
+  for (const PointerNotice notice : GetParam().notices) {
+    const bool is_made_up = moves.IsMadeUp(notice);
+    if (notice == PointerNotice::kMove || notice == PointerNotice::kMoveWithButtonHeld) {
+      made_up.push_back(is_made_up);
+    } else {
+      EXPECT_FALSE(is_made_up) << "only a move can be made up";
+    }
+  }
+  EXPECT_EQ(made_up, GetParam().made_up);
+}
+
+using enum PointerNotice;
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, MadeUpMovesTest,
+    testing::Values(
+        NoticeCase{
+            "MovesWithoutNoticesAreReal", {kMove, kOther, kMove, kMove}, {false, false, false}},
+        NoticeCase{"TheMoveRightBehindTheLeaveNoticeIsMadeUp",
+                   {kMove, kLeaveNotice, kMove, kOther},
+                   {false, true}},
+        NoticeCase{"TheMoveBeforeTheLeaveNoticeIsReal", {kMove, kLeaveNotice, kOther}, {false}},
+        NoticeCase{
+            "AMoveAfterSomethingElseIsReal", {kLeaveNotice, kOther, kMove, kMove}, {false, false}},
+        NoticeCase{
+            "OnlyTheFirstMoveBehindTheNoticeIsMadeUp", {kLeaveNotice, kMove, kMove}, {true, false}},
+        NoticeCase{"AMoveWithAButtonHeldIsRealAlsoBehindTheNotice",
+                   {kLeaveNotice, kMoveWithButtonHeld, kMove},
+                   {false, false}},
+        NoticeCase{"EachLeaveNoticeHasItsOwn",
+                   {kLeaveNotice, kMove, kOther, kMove, kLeaveNotice, kLeaveNotice, kMove},
+                   {true, false, true}}),
+    [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 // ---- Typed text -------------------------------------------------------------------------
 

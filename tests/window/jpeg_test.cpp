@@ -6,6 +6,7 @@
 #include <turbojpeg.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,12 +26,6 @@ struct TurboJpegDeleter {
 };
 using TurboJpegHandle = std::unique_ptr<void, TurboJpegDeleter>;
 
-// Frame `index` decoded on its own to plain RGB bytes, to compare the pictures with.
-std::vector<unsigned char> ReferenceRgb(int index) {
-  const EmbeddedFrame& frame = EmbeddedFrames()[static_cast<std::size_t>(index)];
-  return test_jpeg::DecodeJpeg(frame.bytes).rgb;
-}
-
 TEST(DecodeFrames, EmbeddedFramesBecomeTwelveFrameSizedPictures) {
   const FrameHolders holders = DecodeFrames(EmbeddedFrames());
   for (const Picture& picture : holders) {
@@ -38,28 +33,6 @@ TEST(DecodeFrames, EmbeddedFramesBecomeTwelveFrameSizedPictures) {
     EXPECT_EQ(picture.Width(), kFrameWidth);
     EXPECT_EQ(picture.Height(), kFrameHeight);
     EXPECT_EQ(picture.surface()->format->format, kPicturePixelFormat);
-  }
-}
-
-// Catches a swapped channel order or a wrong pitch: every pixel of every frame must read back
-// through SDL as the colour TurboJPEG gives on its own.
-TEST(DecodeFrames, PicturesHoldTheFramesColours) {
-  const FrameHolders holders = DecodeFrames(EmbeddedFrames());
-  for (int index = 0; index < kFrameCount; ++index) {
-    const std::vector<unsigned char> rgb = ReferenceRgb(index);
-    const SDL_Surface& surface = *holders[static_cast<std::size_t>(index)].surface();
-    int mismatches = 0;
-    for (int y = 0; y < kFrameHeight; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(
-          static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch);
-      for (int x = 0; x < kFrameWidth; ++x) {
-        Uint8 r = 0, g = 0, b = 0;
-        SDL_GetRGB(row[x], surface.format, &r, &g, &b);
-        const unsigned char* expected = &rgb[(static_cast<std::size_t>(y) * kFrameWidth + x) * 3];
-        if (r != expected[0] || g != expected[1] || b != expected[2]) ++mismatches;
-      }
-    }
-    EXPECT_EQ(mismatches, 0) << "frame " << index;
   }
 }
 
@@ -76,34 +49,42 @@ constexpr DecodePath kDecodePaths[] = {
      }},
 };
 
-// Every byte of every picture, whichever thread decoded it into the shared block, is the byte
-// a plain TurboJPEG decode of that frame alone gives in the same layout: catches frames that
-// overlap in the block, a wrong pitch or offset, and a frame left half written at the join.
-TEST(DecodeFrames, PicturesAreByteForByteAPlainDecodeOfEachFrame) {
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-  constexpr int kPlainLayout = TJPF_BGRX;  // the bytes of 0x00RRGGBB words
-#else
-  constexpr int kPlainLayout = TJPF_XRGB;
-#endif
-  std::vector<std::vector<std::uint8_t>> plain;
+// Every pixel of every picture, whichever thread decoded it into the shared block, against the
+// frame decoded here on its own by the test side's decoder: SDL reads it as that colour, and it
+// lies in memory as an X window surface of depth 24 holds it, a 32-bit word 0x..RRGGBB in the
+// machine's byte order, so showing it converts nothing. Catches a swapped channel order, frames
+// that overlap in the block, a wrong pitch or offset, and a frame left half written at the join.
+TEST(DecodeFrames, PicturesHoldEachFramesColoursAsTheWindowSurfaceHoldsThem) {
+  std::vector<test_jpeg::RgbImage> reference;
   for (const EmbeddedFrame& frame : EmbeddedFrames()) {
-    plain.push_back(test_jpeg::DecodeJpegPixels(frame.bytes, kPlainLayout));
+    reference.push_back(test_jpeg::DecodeJpeg(frame.bytes));
   }
-  constexpr std::size_t kRowBytes = std::size_t{kFrameWidth} * 4;
   for (const DecodePath& path : kDecodePaths) {
     SCOPED_TRACE(path.name);
     const FrameHolders holders = path.decode(EmbeddedFrames());
     for (std::size_t index = 0; index < holders.size(); ++index) {
       const SDL_Surface& surface = *holders[index].surface();
-      ASSERT_EQ(plain[index].size(), kRowBytes * kFrameHeight);
-      int rows_differing = 0;
+      const test_jpeg::RgbImage& expected = reference[index];
+      ASSERT_EQ(expected.width, kFrameWidth);
+      ASSERT_EQ(expected.height, kFrameHeight);
+      int other_colours = 0;
+      int other_words = 0;
       for (int y = 0; y < kFrameHeight; ++y) {
         const auto* row = static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch;
-        if (std::memcmp(row, plain[index].data() + y * kRowBytes, kRowBytes) != 0) {
-          ++rows_differing;
+        for (int x = 0; x < kFrameWidth; ++x) {
+          std::uint32_t word = 0;
+          std::memcpy(&word, row + x * 4, sizeof word);
+          Uint8 r = 0, g = 0, b = 0;
+          SDL_GetRGB(word, surface.format, &r, &g, &b);
+          const std::uint8_t* rgb = expected.pixel(x, y);
+          if (r != rgb[0] || g != rgb[1] || b != rgb[2]) ++other_colours;
+          const std::uint32_t xrgb =
+              std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+          if ((word & 0xFFFFFF) != xrgb) ++other_words;
         }
       }
-      EXPECT_EQ(rows_differing, 0) << "frame " << index;
+      EXPECT_EQ(other_colours, 0) << "frame " << index;
+      EXPECT_EQ(other_words, 0) << "frame " << index;
     }
   }
 }

@@ -196,12 +196,18 @@ inline constexpr EdgePixel kEdgePixels[] = {
 };
 
 // A table of events pushed in order and the event procedures one pump must call for them
-// (SdlFormsEventTest.OnePumpDeliversEveryEventInOrder); each file instantiates its own rows.
+// (SdlFormsEventTest.OnePumpDeliversEveryEventInOrder), in a client area of the designed size
+// or one a window manager gave; each file instantiates its own rows.
 struct EventCase {
   const char* name;
   std::vector<SDL_Event> events;
   std::vector<std::string> calls;
+  int client_width = kClientWidth;
+  int client_height = kClientHeight;
 };
+
+// A case prints as its name in failures.
+inline void PrintTo(const EventCase& event_case, std::ostream* out) { *out << event_case.name; }
 
 class SdlFormsEventTest : public SdlFormsTest, public testing::WithParamInterface<EventCase> {};
 

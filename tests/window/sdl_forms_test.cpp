@@ -145,8 +145,14 @@ TEST_F(SdlFormsTest, ClsChangesNothingVisible) {
 // ---- Events -----------------------------------------------------------------------------
 
 TEST_P(SdlFormsEventTest, OnePumpDeliversEveryEventInOrder) {
+  if (GetParam().client_width != kClientWidth || GetParam().client_height != kClientHeight) {
+    SDL_SetWindowSize(forms_.window(), GetParam().client_width, GetParam().client_height);
+    forms_.DoEvents();
+    events_.calls.clear();
+  }
   for (SDL_Event event : GetParam().events) {
-    event.window.windowID = WindowId();  // at the same place in every event of the union
+    // At the same place in every event of the union but the X events, which carry a pointer.
+    if (event.type != SDL_SYSWMEVENT) event.window.windowID = WindowId();
     Push(event);
   }
   forms_.DoEvents();

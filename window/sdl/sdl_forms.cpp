@@ -22,6 +22,7 @@
 #include "window/sdl/display.hpp"
 #include "window/sdl/report.hpp"
 #include "window/sdl/scaled_copy.hpp"
+#include "window/sdl/x_events.hpp"
 #include "window/sdl/x_resources.hpp"
 #include "window/startup_trace.hpp"
 
@@ -63,16 +64,27 @@ std::int16_t ShiftState(SDL_Keymod modifiers) {
   return state;
 }
 
-// When the pointer leaves the window, SDL reports a move to the crossing point clamped to
-// the window's edge, and the window's LEAVE comes next in the queue: the pointer was never
-// at that point over the view, so the move is none of the view's. A real move to the edge
-// pixel has no LEAVE behind it. With a button held SDL captures the pointer: its moves
-// follow it out of the window, unclamped and with no LEAVE, and all of them count.
-bool MoveOfThePointerLeaving(const SDL_MouseMotionEvent& motion) {
-  if (motion.state != 0) return false;
-  SDL_Event next;
-  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-         next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE;
+// The forms run time's number of a mouse button (as in the button state), 0 for the buttons
+// it does not know.
+int FormsButton(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+// What the rule on made-up moves needs to know of an event.
+PointerNotice Notice(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEMOTION) {
+    return event.motion.state != 0 ? PointerNotice::kMoveWithButtonHeld : PointerNotice::kMove;
+  }
+  return IsXLeaveNotice(event) ? PointerNotice::kLeaveNotice : PointerNotice::kOther;
 }
 
 // A rectangle in view pixels as the client pixels it covers at `scale`.
@@ -317,7 +329,11 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
 
 // ---- The services -----------------------------------------------------------------------
 
-void SdlForms::Attach(FormEvents& events) { events_ = &events; }
+void SdlForms::Attach(FormEvents& events) {
+  events_ = &events;
+  // Under X the leave notices tell SDL's made-up moves from real ones (window/input.hpp).
+  QueueTheWindowSystemsEvents();
+}
 
 const IPictureDisp& SdlForms::ImagePicture(int number) {
   if (number < 1 || number > kFrameCount) {
@@ -362,6 +378,7 @@ void SdlForms::RaiseRunTimeError(std::string_view what) {
 // ---- Events -----------------------------------------------------------------------------
 
 void SdlForms::Dispatch(const SDL_Event& event) {
+  const bool made_up = made_up_moves_.IsMadeUp(Notice(event));
   switch (event.type) {
     case SDL_QUIT:  // also SIGINT and SIGTERM, through SDL's signal handlers
       Cls();
@@ -387,7 +404,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
       if (const auto code = ControlKeyCode(event.key.keysym.sym)) events_->Picture1_KeyPress(*code);
       break;
     case SDL_MOUSEMOTION: {
-      if (MoveOfThePointerLeaving(event.motion)) break;
+      if (made_up) break;
       // The first client pixel of the point the pointer is at.
       const int client_x = event.motion.x * point_scale_;
       const int client_y = event.motion.y * point_scale_;
@@ -397,17 +414,18 @@ void SdlForms::Dispatch(const SDL_Event& event) {
                                   point.X, point.Y);
       break;
     }
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
+      const bool views = pointer_capture_.Press(
+          FormsButton(event.button.button),
+          OverTheView(event.button.x * point_scale_, event.button.y * point_scale_));
       if (event.button.button == SDL_BUTTON_LEFT) {
-        const bool over_view =
-            OverTheView(event.button.x * point_scale_, event.button.y * point_scale_);
-        pointer_capture_.Press(over_view);
-        Act(click_pairing_.Press(event.button.clicks, over_view));
+        Act(click_pairing_.Press(event.button.clicks, views));
       }
       break;
+    }
     case SDL_MOUSEBUTTONUP:
+      pointer_capture_.Release(FormsButton(event.button.button));
       if (event.button.button == SDL_BUTTON_LEFT) {
-        pointer_capture_.Release();
         Act(click_pairing_.Release(
             OverTheView(event.button.x * point_scale_, event.button.y * point_scale_)));
       }

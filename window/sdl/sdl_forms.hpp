@@ -99,6 +99,7 @@ class SdlForms final : public Forms {
   FrameHolders images_;
   SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
   FormEvents* events_ = nullptr;
+  MadeUpMoves made_up_moves_;
   PointerCapture pointer_capture_;
   ClickPairing click_pairing_;
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
