@@ -16,10 +16,9 @@ void PrintTo(DesktopKind kind, std::ostream* out) { *out << DesktopName(kind); }
 
 namespace {
 
-constexpr DesktopKind kDesktops[] = {DesktopKind::kPlainX,  DesktopKind::kOpenbox,
-                                     DesktopKind::kFluxbox, DesktopKind::kI3,
-                                     DesktopKind::kWeston,  DesktopKind::kSway,
-                                     DesktopKind::kCage};
+constexpr DesktopKind kDesktops[] = {
+    DesktopKind::kPlainX, DesktopKind::kOpenbox, DesktopKind::kFluxbox, DesktopKind::kI3,
+    DesktopKind::kWeston, DesktopKind::kSway,    DesktopKind::kCage};
 
 // The designed caption, blanks included.
 static_assert(std::string_view(kCaption).size() == 86);
@@ -169,9 +168,8 @@ TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
     Key key;
     int moved_by;
   };
-  const Step steps[] = {{keyboard().step_back, -1},
-                        {keyboard().step_back, -1},
-                        {keyboard().step_forward, +1}};
+  const Step steps[] = {
+      {keyboard().step_back, -1}, {keyboard().step_back, -1}, {keyboard().step_forward, +1}};
   int standing = *stopped;
   for (const Step& step : steps) {
     const int before = standing;
@@ -300,7 +298,8 @@ TEST_P(MatrixEnding, OfTheRunningProgramFromOutsideWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MatrixEnding,
-                         testing::Combine(testing::ValuesIn(kDesktops), testing::ValuesIn(kEndings)),
+                         testing::Combine(testing::ValuesIn(kDesktops),
+                                          testing::ValuesIn(kEndings)),
                          [](const testing::TestParamInfo<MatrixEnding::ParamType>& info) {
                            return DesktopName(std::get<0>(info.param)) + "_" +
                                   std::get<1>(info.param).name;

@@ -228,6 +228,21 @@ class WaylandDesktop : public XvfbDesktop {
     return FindView();
   }
 
+  // Where the compositor shows the window can change after its first frames (a tiling
+  // compositor places it anew once it has its size): a capture that no longer shows the
+  // view's edge where it was looks for the view again.
+  std::optional<Capture> CaptureView() override {
+    std::optional<Capture> capture = XvfbDesktop::CaptureView();
+    if (capture && ShowsTheViewsEdge(*capture)) return capture;
+    const std::optional<ClientArea> found =
+        FindViewInOutput(x_, compositor_, kClientWidth, kClientHeight);
+    if (!found || (found->inside_x == area_.inside_x && found->inside_y == area_.inside_y)) {
+      return capture;
+    }
+    area_ = *found;
+    return XvfbDesktop::CaptureView();
+  }
+
   std::optional<std::string> Caption() override {
     static const std::regex kSetTitle(R"re(xdg_toplevel@[0-9]+\.set_title\("(.*)"\))re");
     return LastMatch(kSetTitle);
@@ -373,6 +388,15 @@ class WaylandDesktop : public XvfbDesktop {
     if (!found) return false;
     area_ = *found;
     return true;
+  }
+
+  static bool ShowsTheViewsEdge(const Capture& capture) {
+    const auto is = [&](int x, int y, radial::Rgb colour) {
+      return capture.At(x, y) == Rgb{colour.r, colour.g, colour.b};
+    };
+    return is(0, 0, kEdgeOuterTopLeft) && is(1, 1, kEdgeInnerTopLeft) &&
+           is(kClientWidth - 1, 1, kEdgeOuterBottomRight) &&
+           is(0, kClientHeight - 1, kEdgeOuterTopLeft);
   }
 
   std::optional<std::string> LastMatch(const std::regex& pattern) {

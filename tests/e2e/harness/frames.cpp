@@ -159,15 +159,14 @@ Screen::Screen(const FrameSet& frames, ViewCapture capture)
 
 Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale,
                Blocks blocks)
-    : Screen(frames,
-             [&x, area, scale, blocks]() -> std::optional<Capture> {
-               const std::optional<Capture> capture =
-                   CaptureWindow(x, area.window, kClientWidth * scale, kClientHeight * scale,
-                                 area.inside_x, area.inside_y);
-               if (!capture || scale == 1) return capture;
-               return blocks == Blocks::kExact ? ViewPixels(*capture, scale)
-                                               : SampledViewPixels(*capture, scale);
-             }) {
+    : Screen(frames, [&x, area, scale, blocks]() -> std::optional<Capture> {
+        const std::optional<Capture> capture =
+            CaptureWindow(x, area.window, kClientWidth * scale, kClientHeight * scale,
+                          area.inside_x, area.inside_y);
+        if (!capture || scale == 1) return capture;
+        return blocks == Blocks::kExact ? ViewPixels(*capture, scale)
+                                        : SampledViewPixels(*capture, scale);
+      }) {
   area_ = area;
 }
 

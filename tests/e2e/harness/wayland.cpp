@@ -86,8 +86,8 @@ std::vector<std::string> CompositorCommand(CompositorKind kind, const std::strin
       // Its defaults, but no Xwayland (nothing here needs it, and it costs a start) and the
       // output at the size asked for. No bar: that comes from the stock configuration only.
       const std::string configuration = runtime_dir + "/sway.config";
-      std::ofstream(configuration) << "xwayland disable\noutput * resolution "
-                                   << output.width << "x" << output.height << "\n";
+      std::ofstream(configuration) << "xwayland disable\noutput * resolution " << output.width
+                                   << "x" << output.height << "\n";
       return {"sway", "--config", configuration};
     }
     case CompositorKind::kCage:
@@ -169,9 +169,9 @@ WaylandCompositor::WaylandCompositor(const XvfbServer& server, CompositorKind ki
         if (chown(runtime_dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
           throw HarnessError("cannot hand " + runtime_dir_ + " to nobody");
         }
-        command.insert(command.begin(), {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-                                         "--regid=" + std::to_string(nobody->pw_gid),
-                                         "--clear-groups"});
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                        "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"});
       }
     }
     process_.emplace(command, environment);
@@ -189,9 +189,9 @@ WaylandCompositor::WaylandCompositor(const XvfbServer& server, CompositorKind ki
 
   const bool listening = WaitUntil([&] {
     if (!process_->Running()) return true;
-    const std::optional<std::string> socket =
-        kind == CompositorKind::kWeston ? SocketIn(runtime_dir_, kWestonSocketName)
-                                        : SocketIn(runtime_dir_, "wayland-");
+    const std::optional<std::string> socket = kind == CompositorKind::kWeston
+                                                  ? SocketIn(runtime_dir_, kWestonSocketName)
+                                                  : SocketIn(runtime_dir_, "wayland-");
     if (!socket) return false;
     socket_name_ = *socket;
     return kind != CompositorKind::kSway || SocketIn(runtime_dir_, "sway-ipc.").has_value();

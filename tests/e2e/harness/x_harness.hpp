@@ -562,8 +562,8 @@ std::optional<SizeLimits> WindowSizeLimits(XConnection& x, XWindowId window);
 // What a desktop can do to the program. What a row cannot do, a scenario that needs it does
 // not ask of it: the scenario is reported as not applicable there, never passed.
 struct Capabilities {
-  bool can_close = true;    // the desktop closes windows (a close box, a command)
-  bool can_signal = true;   // the program is a process here, to be sent SIGTERM
+  bool can_close = true;        // the desktop closes windows (a close box, a command)
+  bool can_signal = true;       // the program is a process here, to be sent SIGTERM
   bool has_size_limits = true;  // the window's size limits can be read (SizeLimits)
 };
 
@@ -616,7 +616,8 @@ class Desktop {
   virtual void Terminate() = 0;
 
   // Waits for the program to end: how it ended, or nullopt when it still runs.
-  virtual std::optional<ExitStatus> WaitForEnd(std::chrono::milliseconds limit = kGenerousLimit) = 0;
+  virtual std::optional<ExitStatus> WaitForEnd(
+      std::chrono::milliseconds limit = kGenerousLimit) = 0;
   // What the program wrote on its standard error, without any protocol trace the row turned
   // on.
   virtual std::string ProgramErrors() = 0;

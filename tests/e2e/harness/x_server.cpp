@@ -253,8 +253,8 @@ pid_t WindowProcess(Display* display, Window window) {
   unsigned char* data = nullptr;
   pid_t pid = 0;
   WithoutXError(display, [&] {
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1,
-                           False, XA_CARDINAL, &actual_type, &actual_format, &items, &bytes_after,
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &actual_type, &actual_format, &items, &bytes_after,
                            &data) == Success &&
         data != nullptr && actual_type == XA_CARDINAL && actual_format == 32 && items == 1) {
       pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
@@ -292,8 +292,10 @@ std::optional<SizeLimits> WindowSizeLimits(XConnection& x, XWindowId window) {
     if (XGetWMNormalHints(display, window, &hints, &supplied) == 0) return;
     if ((hints.flags & (PMinSize | PMaxSize)) == 0) return;
     SizeLimits found;
-    if (hints.flags & PMinSize) found.min_width = hints.min_width, found.min_height = hints.min_height;
-    if (hints.flags & PMaxSize) found.max_width = hints.max_width, found.max_height = hints.max_height;
+    if (hints.flags & PMinSize)
+      found.min_width = hints.min_width, found.min_height = hints.min_height;
+    if (hints.flags & PMaxSize)
+      found.max_width = hints.max_width, found.max_height = hints.max_height;
     limits = found;
   });
   return limits;
