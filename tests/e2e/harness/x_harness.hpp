@@ -12,6 +12,14 @@
 //   input.Key("Escape");
 //   program.WaitForExit();                                // -> ExitStatus, or nullopt
 //
+// The same, on any desktop of the matrix (the end of this file), with nothing of X in sight:
+//
+//   std::unique_ptr<Desktop> desktop = MakeDesktop(DesktopKind::kSway, kProgram);
+//   desktop->Start();                                     // its window shown
+//   Screen screen(frames, [&] { return desktop->CaptureView(); });
+//   desktop->Type(Key::kEscape);
+//   desktop->WaitForEnd();                                // -> ExitStatus, or nullopt
+//
 // Nothing here asserts: every call returns what it saw, or throws HarnessError when the
 // harness itself cannot work (no Xvfb, no xdotool). Every wait polls a condition up to a
 // limit, by default kGenerousLimit; nothing sleeps for a fixed time to let the program act.
@@ -574,7 +582,13 @@ std::string DesktopName(DesktopKind kind);  // "NoWindowManager", "Openbox", ...
 // What the desktop of `kind` can do, known before its session starts.
 Capabilities CapabilitiesOf(DesktopKind kind);
 
-// One desktop with the program on it, as a user meets it. Its session (the server, the
+// One desktop with the program on it, as a user meets it. What the interface leaves to a row
+// lets more desktops in without a change to the scenarios: radial.exe under Wine on the same
+// Xvfb is an X row that starts its program through wine and finds the window by its caption;
+// a page in headless Chromium, driven by a node process over its standard input and output,
+// captures the page's canvas, has no process to signal (can_signal false) and no window to
+// close (can_close false), and gives as WaitForEnd's status the one the page reports when
+// the program has ended. Its session (the server, the
 // window manager or compositor) starts with it; the program with Start. Every call that
 // acts waits until the desktop has taken the action in (a key sent, a pointer moved), never
 // for the program to react; every wait polls with the generous limit. Throws HarnessError
