@@ -121,6 +121,10 @@ class XDesktop : public XvfbDesktop {
       : XvfbDesktop(std::move(name), program, ScreenSize{}) {
     if (window_manager) window_manager_.emplace(server_, x_, *window_manager);
   }
+  // The program goes before its window manager, as it came after it.
+  ~XDesktop() override {
+    if (program_) program_->Kill();
+  }
 
   bool Start() override {
     Launch(server_.ClientEnvironment());
@@ -207,6 +211,10 @@ class WaylandDesktop : public XvfbDesktop {
   WaylandDesktop(std::string name, const std::string& program, CompositorKind kind)
       : XvfbDesktop(std::move(name), program, kRoomAroundTheOutput),
         compositor_(server_, kind, ScreenSize{1024, 768}) {}
+  // The program goes before its compositor, as it came after it.
+  ~WaylandDesktop() override {
+    if (program_) program_->Kill();
+  }
 
   // The program traced (WAYLAND_DEBUG=client): its trace tells its title, its size limits
   // and when it has the pointer and the keyboard. The compositor's pointer is left first
