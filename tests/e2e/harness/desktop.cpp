@@ -86,7 +86,11 @@ std::vector<std::string> WindowManagerCommand(WindowManagerKind kind, const std:
     case WindowManagerKind::kOpenbox:
       return {"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"};
     case WindowManagerKind::kFluxbox:
-      // Its first start writes its default files into ~/.fluxbox, here the private home.
+      // Its first start writes its default files into ~/.fluxbox, here the private home. Its
+      // style's wallpaper is overlaid with none: fluxbox would set it through fbsetbg and
+      // feh, detached processes that outlive it writing into that home.
+      std::filesystem::create_directory(home + "/.fluxbox");
+      std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
       return {"fluxbox"};
     case WindowManagerKind::kI3: {
       const std::string configuration = home + "/i3.config";
