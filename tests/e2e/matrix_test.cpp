@@ -3,6 +3,7 @@
 // scenario starts the program once and checks what that one run can show; each ends the
 // program and checks it ended with status 0 and said nothing. A scenario that needs what a
 // desktop cannot do is reported as skipped there, with the reason.
+#include <iostream>
 #include <ostream>
 #include <string_view>
 #include <tuple>
@@ -94,6 +95,10 @@ TEST_P(MatrixWindow, ShowsItsCaptionAtItsFixedSizeAndPlaysTheStartRunExactly) {
     EXPECT_EQ(desktop_->AskedSizeLimits(),
               (SizeLimits{kClientWidth, kClientHeight, kClientWidth, kClientHeight}))
         << "the window does not ask for min == max == 512 x 384";
+  } else {
+    // Said, not passed over: the run's output and its XML report carry it.
+    RecordProperty("not_applicable", "size limits: this desktop has none to read");
+    std::cout << "not applicable on " << desktop_->Name() << ": the size limits\n";
   }
   const ScreenSize size = desktop_->ClientAreaSize();
   EXPECT_EQ(size.width, kClientWidth);
