@@ -582,18 +582,19 @@ std::string DesktopName(DesktopKind kind);  // "NoWindowManager", "Openbox", ...
 // What the desktop of `kind` can do, known before its session starts.
 Capabilities CapabilitiesOf(DesktopKind kind);
 
-// One desktop with the program on it, as a user meets it. What the interface leaves to a row
-// lets more desktops in without a change to the scenarios: radial.exe under Wine on the same
-// Xvfb is an X row that starts its program through wine and finds the window by its caption;
-// a page in headless Chromium, driven by a node process over its standard input and output,
-// captures the page's canvas, has no process to signal (can_signal false) and no window to
-// close (can_close false), and gives as WaitForEnd's status the one the page reports when
-// the program has ended. Its session (the server, the
-// window manager or compositor) starts with it; the program with Start. Every call that
-// acts waits until the desktop has taken the action in (a key sent, a pointer moved), never
-// for the program to react; every wait polls with the generous limit. Throws HarnessError
-// when the desktop itself cannot work. Scenarios use this interface only: no X type, key
-// name or compositor detail.
+// One desktop with the program on it, as a user meets it. Its session (the server, the window
+// manager or compositor) starts with it; the program with Start. Every call that acts waits
+// until the desktop has taken the action in (a key sent, a pointer moved), never for the
+// program to react; every wait polls with the generous limit. Throws HarnessError when the
+// desktop itself cannot work. Scenarios use this interface only: no X type, key name or
+// compositor detail.
+//
+// What the interface leaves to a row lets more desktops in without a change to the
+// scenarios: radial.exe under Wine on the same Xvfb is an X row that starts its program
+// through wine and finds the window by its caption; a page in headless Chromium, driven by a
+// node process over its standard input and output, captures the page's canvas, has no
+// process to signal (can_signal false) and no window to close (can_close false), and gives as
+// WaitForEnd's status the one the page reports when the program has ended.
 class Desktop {
  public:
   virtual ~Desktop() = default;
