@@ -21,6 +21,9 @@ packages=(
   openbox wmctrl
   # native Wayland: a compositor nested in Xvfb, and the title bars libdecor draws
   weston libdecor-0-plugin-1-cairo
+  # the end-to-end matrix's other desktops: two more X window managers (one tiling), two
+  # wlroots compositors nested in Xvfb, and the Xwayland that cage will not start without
+  fluxbox i3-wm sway cage xwayland
   # references beside radial: start-up, CPU and pace against other viewers; the memory check
   feh nsxiv valgrind
   # the layout check

@@ -1,7 +1,7 @@
 // The program on a desktop: under a window manager (openbox, click to focus) beside another
 // client's window (xlogo), and with its client area sized from outside as a tiling window
-// manager sizes it.
-#include <algorithm>
+// manager sizes it. (The caption the window manager lists, the size it keeps and closing
+// through it, under every window manager: matrix_test.cpp.)
 #include <string>
 #include <vector>
 
@@ -158,26 +158,6 @@ TEST_F(Desktop, StoppedFrameShowsAgainAfterBeingCoveredAndAfterMinimiseAndRestor
   })) << "after minimise and restore: frame "
       << screen_->Look().frame << ", not " << *stopped;
   EXPECT_EQ(screen_->WaitForStill(kStillSpan), *stopped);
-}
-
-// ---- What the window manager sees and does ------------------------------------------------
-
-TEST_F(Desktop, ClientAreaKeepsItsSizeAndTheWindowManagerListsTheCaptionExactly) {
-  ASSERT_NO_FATAL_FAILURE(StartFocused());
-  ASSERT_TRUE(screen_->WaitForAnyFrame());
-  const ClientArea area = ProgramArea();
-  EXPECT_EQ(area.width, kClientWidth);
-  EXPECT_EQ(area.height, kClientHeight);
-  const std::vector<std::string> captions = wmctrl_.Captions();
-  EXPECT_NE(std::find(captions.begin(), captions.end(), std::string(kCaption)), captions.end())
-      << "wmctrl -l lists " << testing::PrintToString(captions);
-}
-
-TEST_F(Desktop, ClosingThroughTheWindowManagerEndsTheProgram) {
-  ASSERT_NO_FATAL_FAILURE(StartFocused());
-  ASSERT_TRUE(screen_->WaitForAnyFrame());
-  wmctrl_.Close(kCaption);
-  EXPECT_EQ(Exit(), kExitedCleanly);
 }
 
 // ---- A client area sized from outside -----------------------------------------------------

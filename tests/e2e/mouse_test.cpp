@@ -1,5 +1,6 @@
-// The mouse through real pointer events: the pace set by the pointer's position, and the
-// manual mode switched by a click, in which moves down and up step the animation.
+// The mouse through real X pointer events: the pace set by the pointer's position, and what a
+// second click puts back on leaving the manual mode. (A click, then moves that step the
+// engine, on every desktop: matrix_test.cpp.)
 #include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
@@ -38,32 +39,6 @@ TEST_F(Mouse, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
 
   ExpectForwardOneFrameATick(start_pace);
   EXPECT_GE(LongJumps(top_left_pace), 6) << SightedFrames(top_left_pace);
-}
-
-TEST_F(Mouse, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  const std::optional<int> stopped = EnterManualModeFromTheStartRun();
-  ASSERT_TRUE(stopped.has_value());
-
-  struct Move {
-    int column;
-    int row;
-    int moved_by;
-  };
-  // Down steps forward, up steps back, and a move along the same row counts as forward.
-  const Move moves[] = {{kColumn, 200, +1}, {kColumn, 260, +1}, {kColumn, 300, +1},
-                        {kColumn, 240, -1}, {kColumn, 120, -1}, {kColumn, 40, -1},
-                        {kColumn, 41, +1},  {350, 41, +1},      {350, 10, -1},
-                        {20, 10, +1},       {20, 380, +1}};
-  int expected = *stopped;
-  for (const Move& move : moves) {
-    const int before = expected;
-    expected = FrameAt(expected, move.moved_by);
-    input_.MoveTo(window(), move.column, move.row);
-    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected)
-        << "moving to " << move.column << ", " << move.row;
-  }
-  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
 }
 
 // Leaving manual mode puts back the run state of the moment it was entered: the start run

@@ -1,7 +1,6 @@
-// The running animation seen from outside: the window, the start run on screen, and the ways
-// a window system ends the program (a close request, SIGTERM).
-#include <signal.h>
-
+// The running animation seen from outside on plain X: the start run from its very first frame,
+// and the ways out that the matrix (matrix_test.cpp) does not take on every desktop: Escape in
+// the start run and in manual mode, a double-click in the start run.
 #include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
@@ -9,20 +8,8 @@ namespace {
 
 using RunningAnimation = ProgramTest;
 
-TEST_F(RunningAnimation, ShowsItsCaptionAndAClientAreaOf512By384WithTheSunkenEdge) {
-  Start();
-  EXPECT_EQ(WindowName(x_, window()), std::string(kCaption));
-  EXPECT_EQ(screen_->area().width, 512);
-  EXPECT_EQ(screen_->area().height, 384);
-  // The edge as the ticks leave it: the frames are drawn inside it, never over it.
-  const std::optional<int> first = screen_->WaitForAnyFrame();
-  ASSERT_TRUE(first.has_value());
-  ASSERT_TRUE(screen_->WaitForChangeFrom(*first).has_value());
-  const FrameMatch match = screen_->Look();
-  EXPECT_TRUE(match.edge_intact);
-  EXPECT_EQ(match.difference, 0.0) << "frame " << match.frame << " is not drawn exactly";
-}
-
+// Caught as the window is mapped, which only X shows: the start run begins at frame 0 itself.
+// (The caption, the client area and the exact frames on every desktop: matrix_test.cpp.)
 TEST_F(RunningAnimation, ShowsFrameZeroFirstThenStepsForwardOneFrameATick) {
   Launch();
   // Caught as soon as the window is mapped: frame 0 stays up for one pause, a tenth of a
@@ -38,8 +25,9 @@ TEST_F(RunningAnimation, ShowsFrameZeroFirstThenStepsForwardOneFrameATick) {
   ExpectForwardOneFrameATick(seen);
 }
 
-// Every way out: the program ends with status 0, in normal and in manual mode, running or
-// stopped.
+// The ways out beyond the matrix's: the program ends with status 0, in the start run and in
+// manual mode. (Escape when stopped, a double-click in manual mode, a close request and
+// SIGTERM: matrix_test.cpp, on every desktop.)
 struct EndingCase {
   const char* name;
   void (*prepare)(ProgramTest& test);  // nullptr: the start run as it is
@@ -50,7 +38,6 @@ void EnterManualMode(ProgramTest& test) {
   test.input_.MoveTo(test.window(), 200, 100);
   test.input_.Click();
 }
-void Stop(ProgramTest& test) { ASSERT_TRUE(test.StopAnimation().has_value()); }
 void PressEscape(ProgramTest& test) { test.input_.Key("Escape"); }
 void DoubleClick(ProgramTest& test) {
   test.input_.MoveTo(test.window(), 300, 200);
@@ -72,16 +59,9 @@ TEST_P(RunningAnimationEnds, WithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, RunningAnimationEnds,
-    testing::Values(
-        // A window manager's close box.
-        EndingCase{"CloseRequest", nullptr,
-                   [](ProgramTest& test) { RequestClose(test.server_, test.window()); }},
-        EndingCase{"Sigterm", nullptr, [](ProgramTest& test) { test.program_->Signal(SIGTERM); }},
-        EndingCase{"Escape", nullptr, PressEscape},
-        EndingCase{"EscapeWhenStopped", Stop, PressEscape},
-        EndingCase{"EscapeInManualMode", EnterManualMode, PressEscape},
-        EndingCase{"DoubleClick", nullptr, DoubleClick},
-        EndingCase{"DoubleClickInManualMode", EnterManualMode, DoubleClick}),
+    testing::Values(EndingCase{"Escape", nullptr, PressEscape},
+                    EndingCase{"EscapeInManualMode", EnterManualMode, PressEscape},
+                    EndingCase{"DoubleClick", nullptr, DoubleClick}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

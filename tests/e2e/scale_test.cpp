@@ -39,7 +39,7 @@ class Desktop : public ProgramTest, public testing::WithParamInterface<DesktopCa
   int scale() const { return GetParam().scale; }
 };
 
-TEST_P(Desktop, ClientAreaIsScaledAndTheStartRunPlaysEveryFrameExactly) {
+TEST_P(Desktop, ClientAreaIsScaledAndTheStartRunGoesForwardDrawnInExactBlocks) {
   ASSERT_NO_FATAL_FAILURE(StartOnTheDesktop());
   EXPECT_EQ(screen_->area().width, kClientWidth * scale());
   EXPECT_EQ(screen_->area().height, kClientHeight * scale());

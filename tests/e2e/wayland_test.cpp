@@ -1,39 +1,14 @@
-// The program on a native Wayland compositor: weston nested in a private Xvfb, the program run
-// with WAYLAND_DISPLAY and SDL_VIDEODRIVER=wayland and no DISPLAY. Its window is seen inside
-// weston's output window; its Wayland requests and events are traced (WAYLAND_DEBUG=client) on
-// its stderr, which tells its title and when it has the keyboard. Also on an output weston
+// The program on a native Wayland compositor beyond the matrix's scenarios (matrix_test.cpp,
+// where weston, sway and cage are rows): weston nested in a private Xvfb, the program run with
+// WAYLAND_DISPLAY and SDL_VIDEODRIVER=wayland and no DISPLAY, its Wayland requests and events
+// traced (WAYLAND_DEBUG=client) on its stderr. The pace the pointer sets, and an output weston
 // scales by 2, where the program draws its window at twice the size in pixels.
-#include <signal.h>
-
 #include <regex>
-#include <sstream>
 
 #include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
 namespace {
-
-// A line of libwayland's trace: "[1234567.890]  -> xdg_toplevel@35.set_title(...)".
-bool IsWaylandTrace(const std::string& line) {
-  static const std::regex kTraceLine(R"(^\[ *[0-9]+\.[0-9]+\] .*)");
-  return std::regex_match(line, kTraceLine);
-}
-
-// The lines of `standard_error` that are not the trace: what the program and its libraries
-// said themselves.
-std::string OwnLines(const std::string& standard_error) {
-  std::istringstream lines(standard_error);
-  std::string own;
-  for (std::string line; std::getline(lines, line);) {
-    if (!IsWaylandTrace(line)) own += line + "\n";
-  }
-  return own;
-}
-
-int Occurrences(const std::string& text, const std::regex& pattern) {
-  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern),
-                                        std::sregex_iterator()));
-}
 
 class Wayland : public testing::Test {
  public:
@@ -79,21 +54,13 @@ class Wayland : public testing::Test {
     input_.MoveTo(area.window, area.inside_x + view_x * scale_, area.inside_y + view_y * scale_);
   }
 
-  // Whether the program's surfaces have the keyboard (the pointer) now: more enters than
-  // leaves in its trace.
-  bool Has(const char* device) const {
-    const std::regex enter(std::string(device) + R"(@[0-9]+\.enter\()");
-    const std::regex leave(std::string(device) + R"(@[0-9]+\.leave\()");
-    const std::string trace = program_->StandardError();
-    return Occurrences(trace, enter) > Occurrences(trace, leave);
-  }
-  bool HasKeyboard() const { return Has("wl_keyboard"); }
+  bool Has(const char* device) const { return TraceShowsFocus(program_->StandardError(), device); }
 
   // The pointer to view pixel (client_x, client_y), and a click there once the program
   // knows the pointer is over its window: a click that weston sends before the enter would
   // go nowhere. Until the enter shows in the trace the move is repeated, every other time
   // one pixel to the right, so that each repetition is a real move.
-  void ClickAt(int client_x, int client_y, bool twice = false) {
+  void ClickAt(int client_x, int client_y) {
     int nudge = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -103,23 +70,7 @@ class Wayland : public testing::Test {
         },
         kGenerousLimit, std::chrono::milliseconds(100)))
         << "the pointer never entered";
-    if (twice) {
-      input_.DoubleClick();
-    } else {
-      input_.Click();
-    }
-  }
-
-  // A click on the title bar gives the window the keyboard, as a user does, without a click
-  // on the view (which would switch the manual mode).
-  void GiveItTheKeyboard() {
-    ASSERT_NO_FATAL_FAILURE(ClickAt(kClientWidth / 3, -8));
-    ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(); })) << "the keyboard never entered";
-    // A click on the title bar may start a move; find the view again where it is now.
-    const std::optional<ClientArea> area =
-        WaitForViewInOutput(x_, compositor_, kClientWidth * scale_, kClientHeight * scale_, scale_);
-    ASSERT_TRUE(area.has_value());
-    screen_.emplace(x_, *frames_, *area, scale_, blocks_);
+    input_.Click();
   }
 
   void PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster();
@@ -139,68 +90,6 @@ class Wayland : public testing::Test {
   std::optional<ChildProcess> program_;
   std::optional<Screen> screen_;
 };
-
-TEST_F(Wayland, TitlesItsToplevelWithTheCaptionAndPlaysTheStartRunPixelExact) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  const std::string set_title = std::string(".set_title(\"") + kCaption + "\")";
-  EXPECT_TRUE(WaitUntil([&] {
-    return program_->StandardError().find(set_title) != std::string::npos;
-  })) << "no xdg_toplevel set_title with the caption";
-
-  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(26);
-  ASSERT_EQ(seen.size(), 26u);
-  // The start run begins at frame 0. Between the program and the capture the compositor
-  // repaints its output on its own clock, and the view must be searched for in it, so on a
-  // loaded machine the first sighting can come a tick or two late; a start elsewhere in the
-  // loop does not pass.
-  EXPECT_LE(seen.front().frame, 2) << SightedFrames(seen);
-  ExpectForwardOneFrameATick(seen);
-
-  // Every pixel of the client area as drawn: the edge and the frame, nothing scaled. A
-  // capture can meet weston halfway through putting the next frame on its window, so the
-  // captures are polled for one that shows a frame whole; a frame drawn inexactly never does.
-  FrameMatch match;
-  EXPECT_TRUE(WaitUntil([&] {
-    match = screen_->Look();
-    return match.frame >= 0 && match.difference == 0.0;
-  })) << "frame "
-      << match.frame << " is not drawn exactly: " << match.difference;
-  EXPECT_TRUE(match.edge_intact);
-  EXPECT_EQ(OwnLines(program_->StandardError()), "");
-}
-
-// The two keyboards' step keys: "*" is Shift+8 on the main keyboard of the US layout.
-struct StepKeys {
-  const char* name;
-  const char* step_forward;
-  const char* step_back;
-};
-
-class WaylandKeys : public Wayland, public testing::WithParamInterface<StepKeys> {};
-
-TEST_P(WaylandKeys, StopStepAndEscapeEndWithStatusZero) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
-  ASSERT_NO_FATAL_FAILURE(GiveItTheKeyboard());
-
-  input_.Key(GetParam().step_forward);
-  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
-  ASSERT_TRUE(stopped.has_value()) << "the animation never came to rest";
-  input_.Key(GetParam().step_back);
-  EXPECT_EQ(screen_->WaitForChangeFrom(*stopped), FrameAt(*stopped, -1));
-  EXPECT_EQ(screen_->WaitForStill(kStillSpan), FrameAt(*stopped, -1));
-
-  input_.Key("Escape");
-  EXPECT_EQ(program_->WaitForExit(), kExitedCleanly);
-  EXPECT_EQ(OwnLines(program_->StandardError()), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Keyboards, WaylandKeys,
-                         testing::Values(StepKeys{"MainKeyboard", "asterisk", "slash"},
-                                         StepKeys{"Keypad", "KP_Multiply", "KP_Divide"}),
-                         [](const testing::TestParamInfo<StepKeys>& info) {
-                           return std::string(info.param.name);
-                         });
 
 // The pointer on the view's top-left pixel makes the pause count 0, as on X: the animation
 // runs far faster than the captures that watch it.
@@ -258,10 +147,6 @@ TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster();
 }
 
-TEST_F(Wayland, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
-  InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack();
-}
-
 // weston --scale=2: the program's window is 512 x 384 points, as everywhere, and the
 // compositor counts two pixels a point. The program draws at its pixel size (each frame pixel
 // a 2 x 2 block, the edge 4 pixels wide), and the pointer's points reach it as the view pixels
@@ -295,7 +180,7 @@ TEST_F(WaylandAtTwiceTheDensity, DrawsTheStartRunAtItsPixelSizeInTwoByTwoBlocks)
     const int step = ForwardStep(seen[i - 1].frame, seen[i].frame);
     EXPECT_TRUE(step == 1 || step == 2) << "step " << step;
   }
-  EXPECT_EQ(OwnLines(program_->StandardError()), "");
+  EXPECT_EQ(WithoutWaylandTrace(program_->StandardError()), "");
 }
 
 TEST_F(WaylandAtTwiceTheDensity, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
@@ -305,31 +190,6 @@ TEST_F(WaylandAtTwiceTheDensity, PointerAtTheViewsTopLeftRunsTheAnimationMuchFas
 TEST_F(WaylandAtTwiceTheDensity, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
   InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack();
 }
-
-// The ways a window system ends the program, as on X: status 0 and nothing said.
-struct EndingCase {
-  const char* name;
-  void (*end)(Wayland& test);
-};
-
-class WaylandEnds : public Wayland, public testing::WithParamInterface<EndingCase> {};
-
-TEST_P(WaylandEnds, WithStatusZero) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->WaitForAnyFrame().value_or(-1)));
-  ASSERT_NO_FATAL_FAILURE(GetParam().end(*this));
-  EXPECT_EQ(program_->WaitForExit(), kExitedCleanly);
-  EXPECT_EQ(OwnLines(program_->StandardError()), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Requests, WaylandEnds,
-    testing::Values(EndingCase{"Sigterm", [](Wayland& test) { test.program_->Signal(SIGTERM); }},
-                    // The close box at the right end of the title bar that libdecor draws.
-                    EndingCase{"CloseBox",
-                               [](Wayland& test) { test.ClickAt(kClientWidth - 16, -12); }},
-                    EndingCase{"DoubleClick", [](Wayland& test) { test.ClickAt(300, 200, true); }}),
-    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace radial::e2e

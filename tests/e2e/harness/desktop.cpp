@@ -1,12 +1,13 @@
 // The harness's desktop: a window manager on the private server, requests through it by
 // wmctrl, the focus it gives, and what a client area of any size should show.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "tests/e2e/harness/x_harness.hpp"
 #include "window/geometry.hpp"
-#include "window/sdl/sdl_forms.hpp"
 
 // After the program's headers: Xlib's macros (KeyPress, None...) would rewrite their names.
 #include <X11/Xatom.h>
@@ -70,15 +71,70 @@ bool Framed(Display* display, Window window) {
 
 }  // namespace
 
-// openbox names itself on the root window before it handles requests, and a window mapped
-// in between can stay unmapped for good (seen once in eight starts). So it is up when a
-// window of the harness's own, asked again and again to map, has been put into a frame.
-WindowManager::WindowManager(const XvfbServer& server, XConnection& x)
-    : process_({"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"},
-               server.ClientEnvironment()) {
+namespace {
+
+// i3 without a configuration of its own would start its first-run wizard; this one has no
+// bar and no key bindings, which could take keys meant for the program.
+constexpr char kI3Configuration[] =
+    "# i3 config file (v4)\n"
+    "font pango:monospace 8\n"
+    "focus_follows_mouse no\n";
+
+std::vector<std::string> WindowManagerCommand(WindowManagerKind kind, const std::string& home) {
+  switch (kind) {
+    case WindowManagerKind::kOpenbox:
+      return {"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"};
+    case WindowManagerKind::kFluxbox:
+      // Its first start writes its default files into ~/.fluxbox, here the private home. Its
+      // style's wallpaper is overlaid with none: fluxbox would set it through fbsetbg and
+      // feh, detached processes that outlive it writing into that home.
+      std::filesystem::create_directory(home + "/.fluxbox");
+      std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
+      return {"fluxbox"};
+    case WindowManagerKind::kI3: {
+      const std::string configuration = home + "/i3.config";
+      std::ofstream(configuration) << kI3Configuration;
+      return {"i3", "-c", configuration};
+    }
+  }
+  throw HarnessError("no such window manager");
+}
+
+const char* WindowManagerName(WindowManagerKind kind) {
+  switch (kind) {
+    case WindowManagerKind::kOpenbox:
+      return "openbox";
+    case WindowManagerKind::kFluxbox:
+      return "fluxbox";
+    case WindowManagerKind::kI3:
+      return "i3";
+  }
+  return "?";
+}
+
+}  // namespace
+
+// A window manager names itself on the root window before it handles requests, and a window
+// mapped in between can stay unmapped for good (seen once in eight starts of openbox). So it
+// is up when a window of the harness's own, asked again and again to map, has been put into
+// a frame.
+WindowManager::WindowManager(const XvfbServer& server, XConnection& x, WindowManagerKind kind) {
+  Environment environment = server.ClientEnvironment();
+  if (kind != WindowManagerKind::kOpenbox) {
+    home_ = MakeTemporaryDirectory("wm-home");
+    // i3 puts its IPC socket into XDG_RUNTIME_DIR; fluxbox its files into HOME.
+    environment.Set("HOME", home_).Set("XDG_RUNTIME_DIR", home_).Unset("XDG_CONFIG_HOME");
+  }
+  try {
+    process_.emplace(WindowManagerCommand(kind, home_), environment);
+  } catch (...) {
+    if (!home_.empty()) std::filesystem::remove_all(home_);
+    throw;
+  }
   Display* display = x.display();
   const Window probe = XCreateSimpleWindow(display, x.root(), 0, 0, 10, 10, 0, 0, 0);
   const bool up = WaitUntil([&] {
+    if (!process_->Running()) return true;
     if (WindowProperty(x, "_NET_SUPPORTING_WM_CHECK") == 0) return false;
     if (Framed(display, probe)) return true;
     XMapWindow(display, probe);
@@ -87,7 +143,18 @@ WindowManager::WindowManager(const XvfbServer& server, XConnection& x)
   });
   XDestroyWindow(display, probe);
   XSync(display, False);
-  if (!up) throw HarnessError("openbox did not take the screen: " + process_.StandardError());
+  if (!up || !process_->Running()) {
+    const std::string log = Log();
+    process_.reset();
+    if (!home_.empty()) std::filesystem::remove_all(home_);
+    throw HarnessError(std::string(WindowManagerName(kind)) + " did not take the screen: " + log);
+  }
+}
+
+WindowManager::~WindowManager() {
+  process_.reset();
+  std::error_code ignored;
+  if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
 }
 
 // ---- Wmctrl -----------------------------------------------------------------------------

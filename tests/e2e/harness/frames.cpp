@@ -5,11 +5,11 @@
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "tests/e2e/harness/x_harness.hpp"
 #include "tests/support/decoded_image.hpp"
 #include "window/geometry.hpp"
-#include "window/sdl/sdl_forms.hpp"
 
 namespace radial::e2e {
 namespace {
@@ -153,19 +153,24 @@ Capture FrameSet::ClientAreaShowing(int frame, int offset_x, int offset_y) const
 
 // ---- Screen -----------------------------------------------------------------------------
 
+Screen::Screen(const FrameSet& frames, ViewCapture capture)
+    : frames_(frames), capture_(std::move(capture)) {}
+
 Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale,
                Blocks blocks)
-    : x_(x), frames_(frames), area_(area), scale_(scale), blocks_(blocks) {}
+    : Screen(frames, [&x, area, scale, blocks]() -> std::optional<Capture> {
+        const std::optional<Capture> capture =
+            CaptureWindow(x, area.window, kClientWidth * scale, kClientHeight * scale,
+                          area.inside_x, area.inside_y);
+        if (!capture || scale == 1) return capture;
+        return blocks == Blocks::kExact ? ViewPixels(*capture, scale)
+                                        : SampledViewPixels(*capture, scale);
+      }) {
+  area_ = area;
+}
 
 FrameMatch Screen::Look() {
-  const std::optional<Capture> capture =
-      CaptureWindow(x_, area_.window, kClientWidth * scale_, kClientHeight * scale_, area_.inside_x,
-                    area_.inside_y);
-  if (!capture) return {};
-  if (scale_ == 1) return frames_.Identify(*capture);
-  const std::optional<Capture> view_pixels = blocks_ == Blocks::kExact
-                                                 ? ViewPixels(*capture, scale_)
-                                                 : SampledViewPixels(*capture, scale_);
+  const std::optional<Capture> view_pixels = capture_();
   if (!view_pixels) return {};
   return frames_.Identify(*view_pixels);
 }
@@ -223,6 +228,17 @@ std::optional<int> Screen::WaitForStill(std::chrono::milliseconds still_for,
       },
       limit);
   return still ? std::optional<int>(frame) : std::nullopt;
+}
+
+FrameMatch Screen::WaitForExactFrame(std::chrono::milliseconds limit) {
+  FrameMatch match;
+  WaitUntil(
+      [&] {
+        match = Look();
+        return match.frame >= 0 && match.difference == 0.0 && match.edge_intact;
+      },
+      limit);
+  return match;
 }
 
 }  // namespace radial::e2e

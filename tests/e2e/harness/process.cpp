@@ -177,6 +177,10 @@ void ChildProcess::Signal(int signal_number) {
   if (Running()) kill(pid_, signal_number);
 }
 
+void ChildProcess::SignalGroup(int signal_number) {
+  if (pid_ > 0) kill(-pid_, signal_number);
+}
+
 void ChildProcess::Kill() {
   if (Running()) {
     kill(pid_, SIGKILL);
@@ -218,6 +222,18 @@ std::string RunTool(const std::vector<std::string>& argv, const Environment& env
                        "): " + finished.standard_error);
   }
   return finished.standard_output;
+}
+
+std::string MakeTemporaryDirectory(std::string_view purpose) {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string pattern = std::string(temporary != nullptr && *temporary ? temporary : "/tmp") +
+                        "/radial-e2e-" + std::string(purpose) + "-XXXXXX";
+  // mkdtemp makes it with mode 0700, as libwayland wants of XDG_RUNTIME_DIR.
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw HarnessError("cannot make a directory for " + std::string(purpose) + ": " +
+                       std::strerror(errno));
+  }
+  return pattern;
 }
 
 // ---- Orphans ----------------------------------------------------------------------------

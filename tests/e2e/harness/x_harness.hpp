@@ -12,6 +12,14 @@
 //   input.Key("Escape");
 //   program.WaitForExit();                                // -> ExitStatus, or nullopt
 //
+// The same, on any desktop of the matrix (the end of this file), with nothing of X in sight:
+//
+//   std::unique_ptr<Desktop> desktop = MakeDesktop(DesktopKind::kSway, kProgram);
+//   desktop->Start();                                     // its window shown
+//   Screen screen(frames, [&] { return desktop->CaptureView(); });
+//   desktop->Type(Key::kEscape);
+//   desktop->WaitForEnd();                                // -> ExitStatus, or nullopt
+//
 // Nothing here asserts: every call returns what it saw, or throws HarnessError when the
 // harness itself cannot work (no Xvfb, no xdotool). Every wait polls a condition up to a
 // limit, by default kGenerousLimit; nothing sleeps for a fixed time to let the program act.
@@ -22,6 +30,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -98,6 +107,8 @@ class ChildProcess {
   // How it ended, once reaped.
   const std::optional<ExitStatus>& exit_status() const { return status_; }
   void Signal(int signal_number);  // no-op once it has ended
+  // To its whole process group (it leads one of its own): it and what it started.
+  void SignalGroup(int signal_number);
   // Kills (SIGKILL) and reaps it now.
   void Kill();
 
@@ -124,6 +135,10 @@ Finished RunToEnd(const std::vector<std::string>& argv, const Environment& envir
 // Runs one of the harness's tools (xdotool, wmctrl) to its end: what it printed on standard
 // output. Throws HarnessError naming the command line when it fails or hangs.
 std::string RunTool(const std::vector<std::string>& argv, const Environment& environment);
+
+// A new empty directory of mode 0700 under $TMPDIR (or /tmp), "radial-e2e-<purpose>-XXXXXX";
+// its path. Throws HarnessError. The caller removes it.
+std::string MakeTemporaryDirectory(std::string_view purpose);
 
 // Makes this process the reaper of its orphaned descendants (prctl PR_SET_CHILD_SUBREAPER),
 // so that a process the program leaves behind stays visible as a child of this one.
@@ -202,6 +217,8 @@ struct ClientArea {
 std::optional<ClientArea> FindWindow(XConnection& x, std::string_view name);
 std::optional<ClientArea> WaitForWindow(XConnection& x, std::string_view name,
                                         std::chrono::milliseconds limit = kGenerousLimit);
+// The mapped and viewable window whose _NET_WM_PID is `pid`.
+std::optional<ClientArea> FindWindowOfProcess(XConnection& x, pid_t pid);
 // The window's caption (_NET_WM_NAME or WM_NAME), nullopt when it is gone.
 std::optional<std::string> WindowName(XConnection& x, XWindowId window);
 
@@ -302,11 +319,16 @@ Capture SampledViewPixels(const Capture& client_area, int scale);
 // `xrdb -merge`; every client that connects afterwards reads them. Throws HarnessError.
 void LoadResources(const XvfbServer& server, std::string_view resources);
 
-// The program's client area as a user would see it.
+// The program's client area as a user would see it: it watches any desktop's captures.
 class Screen {
  public:
-  // `scale`: the window is drawn at that scale, and every look sees it back at scale 1
-  // (ViewPixels, or SampledViewPixels with Blocks::kSampled) before telling the frames apart.
+  // One capture of the client area at scale 1 (the view pixels); nullopt when there is none
+  // (the window is gone, or a capture met it halfway through a change of picture).
+  using ViewCapture = std::function<std::optional<Capture>()>;
+  Screen(const FrameSet& frames, ViewCapture capture);
+  // The client area of an X window: `scale`: the window is drawn at that scale, and every
+  // look sees it back at scale 1 (ViewPixels, or SampledViewPixels with Blocks::kSampled)
+  // before telling the frames apart.
   enum class Blocks { kExact, kSampled };
   Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale = 1,
          Blocks blocks = Blocks::kExact);
@@ -333,15 +355,17 @@ class Screen {
   // of several ticks tells a stopped animation from a running one); which frame.
   std::optional<int> WaitForStill(std::chrono::milliseconds still_for,
                                   std::chrono::milliseconds limit = kGenerousLimit);
+  // Waits until a capture shows a frame drawn exactly (every pixel of the frame and of the
+  // view's edge as the program draws them); that look, or the last one.
+  FrameMatch WaitForExactFrame(std::chrono::milliseconds limit = kGenerousLimit);
 
+  // The X window and place the looks capture (the X constructor's); empty otherwise.
   const ClientArea& area() const { return area_; }
 
  private:
-  XConnection& x_;
   const FrameSet& frames_;
+  ViewCapture capture_;
   ClientArea area_;
-  int scale_ = 1;
-  Blocks blocks_ = Blocks::kExact;
 };
 
 // ---- Input ------------------------------------------------------------------------------
@@ -373,16 +397,29 @@ void RequestClose(const XvfbServer& server, XWindowId window);
 
 // ---- A desktop: a window manager, windows of other clients, a client area of any size ----
 
-// openbox managing the server's screen with its stock configuration (/etc/xdg/openbox/rc.xml,
-// whatever the user's own: click to focus, a new window takes the focus, decorations). Up
-// when the constructor returns, that is when it frames a window mapped on `x`; throws
-// HarnessError otherwise. Killed by the destructor.
+// The X window managers the harness runs: a stacking one in the style of most desktops
+// (openbox), a small one with a toolbar (fluxbox), and a tiling one (i3).
+enum class WindowManagerKind { kOpenbox, kFluxbox, kI3 };
+
+// A window manager managing the server's screen. openbox with its stock configuration
+// (/etc/xdg/openbox/rc.xml, whatever the user's own: click to focus, a new window takes the
+// focus, decorations); fluxbox and i3 with a home directory of their own, so that neither the
+// user's settings nor a first-run wizard come in (i3 with a configuration of the harness's:
+// no bar, no key bindings). Up when the constructor returns, that is when it frames a window
+// mapped on `x`; throws HarnessError otherwise. Killed by the destructor.
 class WindowManager {
  public:
-  WindowManager(const XvfbServer& server, XConnection& x);
+  WindowManager(const XvfbServer& server, XConnection& x,
+                WindowManagerKind kind = WindowManagerKind::kOpenbox);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  std::string Log() const { return process_ ? process_->StandardError() : ""; }
 
  private:
-  ChildProcess process_;
+  std::string home_;  // its own, removed by the destructor; empty for openbox
+  std::optional<ChildProcess> process_;
 };
 
 // Requests through the window manager (EWMH), by wmctrl. Each call waits for wmctrl and
@@ -424,35 +461,48 @@ WholeWindowMatch LookAtWholeWindow(XConnection& x, const FrameSet& frames, XWind
 
 // ---- A Wayland compositor --------------------------------------------------------------
 
-// A private weston with its X11 backend: its output is one X window on `server`, in which it
-// draws its desktop and the Wayland clients' windows, and the X pointer and keyboard on that
-// window are its seat. Its XDG_RUNTIME_DIR is a directory of its own (mode 0700, removed by
-// the destructor) and its socket has a name of its own. Up when the constructor returns: the
-// socket is there and the output window is mapped and has the X keyboard focus, as a window
-// manager would give it. Throws HarnessError otherwise. The destructor stops it.
-// `output` is the output window's size in pixels; at an `output_scale` above 1 weston counts
-// its output and its clients' windows in points of that many pixels across and down.
-class WestonCompositor {
+// The Wayland compositors the harness nests in its Xvfb: weston (its X11 backend), and two
+// on wlroots through wlroots' X11 backend: sway (tiling) and cage (a kiosk that shows one
+// window at a time, maximised).
+enum class CompositorKind { kWeston, kSway, kCage };
+
+// A private Wayland compositor whose output is one X window on `server`, in which it draws
+// its desktop and the Wayland clients' windows; the X pointer and keyboard on that window are
+// its seat. Software rendering (weston --use-pixman, WLR_RENDERER=pixman). Its
+// XDG_RUNTIME_DIR is a directory of its own (mode 0700, removed by the destructor). sway and
+// cage refuse to run as root: run by root, the harness runs them as the user nobody, their
+// runtime directory theirs, while the program stays the test's own and connects to their
+// socket. Up when the constructor returns: the socket is there and the output window is
+// mapped and has the X keyboard focus, as a window manager would give it. Throws
+// HarnessError otherwise. The destructor stops it.
+// `output` is the output window's size in pixels (weston and sway; cage takes wlroots' own,
+// 1024 x 768); at an `output_scale` above 1 (weston only) the compositor counts its output
+// and its clients' windows in points of that many pixels across and down.
+class WaylandCompositor {
  public:
-  explicit WestonCompositor(const XvfbServer& server, ScreenSize output = {800, 600},
-                            int output_scale = 1);
-  ~WestonCompositor();
-  WestonCompositor(const WestonCompositor&) = delete;
-  WestonCompositor& operator=(const WestonCompositor&) = delete;
+  WaylandCompositor(const XvfbServer& server, CompositorKind kind, ScreenSize output = {800, 600},
+                    int output_scale = 1);
+  virtual ~WaylandCompositor();
+  WaylandCompositor(const WaylandCompositor&) = delete;
+  WaylandCompositor& operator=(const WaylandCompositor&) = delete;
 
   // A Wayland client's environment, as users meet it: WAYLAND_DISPLAY and XDG_RUNTIME_DIR of
   // this compositor, SDL_VIDEODRIVER=wayland, no DISPLAY; message boxes off and no D-Bus
   // session, as in XvfbServer::ClientEnvironment.
   Environment ClientEnvironment() const;
+  CompositorKind kind() const { return kind_; }
   // The output window on the X server.
   XWindowId output_window() const { return output_window_; }
   ScreenSize output_size() const { return output_; }  // in pixels
   int output_scale() const { return output_scale_; }
   const std::string& socket_name() const { return socket_name_; }
-  std::string Log() const;  // what weston printed
+  std::string Log() const;  // what the compositor printed
   bool Running();
+  // sway only: a command through its IPC (swaymsg); what it printed. Throws HarnessError.
+  std::string SwayCommand(const std::string& command);
 
  private:
+  CompositorKind kind_;
   ScreenSize output_;
   int output_scale_ = 1;
   const XvfbServer& server_;
@@ -462,14 +512,135 @@ class WestonCompositor {
   XWindowId output_window_ = 0;
 };
 
+// weston, as the Wayland tests at a scaled output use it.
+class WestonCompositor : public WaylandCompositor {
+ public:
+  explicit WestonCompositor(const XvfbServer& server, ScreenSize output = {800, 600},
+                            int output_scale = 1)
+      : WaylandCompositor(server, CompositorKind::kWeston, output, output_scale) {}
+};
+
+// libwayland's trace of a client (WAYLAND_DEBUG=client) on its standard error: the lines of
+// `standard_error` that are not the trace, that is what the program and its libraries said.
+std::string WithoutWaylandTrace(const std::string& standard_error);
+// Whether the client's surfaces have the `device` ("wl_keyboard", "wl_pointer") now, by its
+// trace: more enters than leaves.
+bool TraceShowsFocus(const std::string& trace, std::string_view device);
+
 // The program's client area inside the compositor's output, found by the frame view's edge
 // (the shadow line along its top and left, the dark shadow inside it, the highlight on its
 // right): a client area of `width` x `height` pixels, drawn at `scale`, with `window` the
 // output window and inside_x, inside_y where it lies in it. nullopt until the view shows.
-std::optional<ClientArea> FindViewInOutput(XConnection& x, const WestonCompositor& compositor,
+std::optional<ClientArea> FindViewInOutput(XConnection& x, const WaylandCompositor& compositor,
                                            int width, int height, int scale = 1);
-std::optional<ClientArea> WaitForViewInOutput(XConnection& x, const WestonCompositor& compositor,
+std::optional<ClientArea> WaitForViewInOutput(XConnection& x, const WaylandCompositor& compositor,
                                               int width, int height, int scale = 1,
                                               std::chrono::milliseconds limit = kGenerousLimit);
+
+// ---- A desktop: one row of the end-to-end matrix -----------------------------------------
+
+// A key as the user types it: the four command characters on the main keyboard and on the
+// keypad, Escape, and a key that is no command. Each desktop types it its own way.
+enum class Key {
+  kPlus,
+  kMinus,
+  kAsterisk,
+  kSlash,
+  kKeypadPlus,
+  kKeypadMinus,
+  kKeypadAsterisk,
+  kKeypadSlash,
+  kEscape,
+  kIgnored,
+};
+const char* KeyName(Key key);  // "+", "keypad +", "Escape", "an ignored key"
+
+// The sizes the window asks the desktop to keep it within, in view pixels.
+struct SizeLimits {
+  int min_width = 0;
+  int min_height = 0;
+  int max_width = 0;
+  int max_height = 0;
+  friend bool operator==(const SizeLimits&, const SizeLimits&) = default;
+};
+// The limits an X window asks for in its WM_NORMAL_HINTS; nullopt when it asks for none or
+// is gone.
+std::optional<SizeLimits> WindowSizeLimits(XConnection& x, XWindowId window);
+
+// What a desktop can do to the program. What a row cannot do, a scenario that needs it does
+// not ask of it: the scenario is reported as not applicable there, never passed.
+struct Capabilities {
+  bool can_close = true;        // the desktop closes windows (a close box, a command)
+  bool can_signal = true;       // the program is a process here, to be sent SIGTERM
+  bool has_size_limits = true;  // the window's size limits can be read (SizeLimits)
+};
+
+// The desktops of the matrix. The X ones run on a private Xvfb, under no window manager or
+// under one; the Wayland ones in a compositor nested in a private Xvfb.
+enum class DesktopKind { kPlainX, kOpenbox, kFluxbox, kI3, kWeston, kSway, kCage };
+std::string DesktopName(DesktopKind kind);  // "NoWindowManager", "Openbox", ...
+// What the desktop of `kind` can do, known before its session starts.
+Capabilities CapabilitiesOf(DesktopKind kind);
+
+// One desktop with the program on it, as a user meets it. Its session (the server, the window
+// manager or compositor) starts with it; the program with Start. Every call that acts waits
+// until the desktop has taken the action in (a key sent, a pointer moved), never for the
+// program to react; every wait polls with the generous limit. Throws HarnessError when the
+// desktop itself cannot work. Scenarios use this interface only: no X type, key name or
+// compositor detail.
+//
+// What the interface leaves to a row lets more desktops in without a change to the
+// scenarios: radial.exe under Wine on the same Xvfb is an X row that starts its program
+// through wine and finds the window by its caption; a page in headless Chromium, driven by a
+// node process over its standard input and output, captures the page's canvas, has no
+// process to signal (can_signal false) and no window to close (can_close false), and gives as
+// WaitForEnd's status the one the page reports when the program has ended.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  virtual std::string Name() const = 0;
+
+  // Starts the program and waits until its window shows (it is mapped, or its view is drawn
+  // in the compositor's output); false when it never does or the program ends first
+  // (Describe() says what was seen).
+  virtual bool Start() = 0;
+  // The caption the desktop shows for the window (what the window manager lists, what the
+  // compositor was told); nullopt when there is none.
+  virtual std::optional<std::string> Caption() = 0;
+  // The size limits the window asked for its client area (less the decorations it draws
+  // itself); nullopt when it asked for none.
+  virtual std::optional<SizeLimits> AskedSizeLimits() = 0;
+  // The client area's size as the desktop shows it now, in view pixels.
+  virtual ScreenSize ClientAreaSize() = 0;
+  // One capture of the client area at scale 1, as the user sees it; nullopt when the window
+  // is not shown.
+  virtual std::optional<Capture> CaptureView() = 0;
+
+  // A key typed to the window; the first one waits for the window to have the keyboard, as a
+  // user would.
+  virtual void Type(Key key) = 0;
+  // The pointer to client pixel (x, y) of the view; the first one waits for the program to
+  // know the pointer is over its window.
+  virtual void PointAt(int x, int y) = 0;
+  virtual void Click() = 0;        // the left button, where the pointer is
+  virtual void DoubleClick() = 0;  // two clicks well within the double-click time
+  // Closes the window the way this desktop closes windows (needs can_close).
+  virtual void Close() = 0;
+  // SIGTERM to the program (needs can_signal).
+  virtual void Terminate() = 0;
+
+  // Waits for the program to end: how it ended, or nullopt when it still runs.
+  virtual std::optional<ExitStatus> WaitForEnd(
+      std::chrono::milliseconds limit = kGenerousLimit) = 0;
+  // What the program wrote on its standard error, without any protocol trace the row turned
+  // on.
+  virtual std::string ProgramErrors() = 0;
+  // For a failure message: what the program and the desktop said.
+  virtual std::string Describe() = 0;
+};
+
+// A desktop of `kind`, its session up, `program` not yet started.
+std::unique_ptr<Desktop> MakeDesktop(DesktopKind kind, const std::string& program);
 
 }  // namespace radial::e2e

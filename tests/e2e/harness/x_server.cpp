@@ -221,7 +221,8 @@ std::optional<ClientArea> AreaOf(Display* display, Window window) {
 
 // Depth first through the window tree: a window manager, where there is one, puts the
 // program's window inside a frame of its own.
-std::optional<ClientArea> FindBelow(XConnection& x, Window parent, std::string_view name) {
+std::optional<ClientArea> FindBelow(XConnection& x, Window parent,
+                                    const std::function<bool(Window)>& wanted) {
   Display* display = x.display();
   Window root_return = 0;
   Window parent_return = 0;
@@ -235,18 +236,43 @@ std::optional<ClientArea> FindBelow(XConnection& x, Window parent, std::string_v
   std::unique_ptr<Window, int (*)(void*)> owned(children, XFree);
   for (unsigned int index = 0; index < count; ++index) {
     const Window window = children[index];
-    if (WindowName(x, window) == std::string(name)) {
+    if (wanted(window)) {
       if (auto area = AreaOf(display, window)) return area;
     }
-    if (auto below = FindBelow(x, window, name)) return below;
+    if (auto below = FindBelow(x, window, wanted)) return below;
   }
   return std::nullopt;
+}
+
+// The process a window says it belongs to (_NET_WM_PID); 0 when it says none.
+pid_t WindowProcess(Display* display, Window window) {
+  Atom actual_type = 0;
+  int actual_format = 0;
+  unsigned long items = 0;
+  unsigned long bytes_after = 0;
+  unsigned char* data = nullptr;
+  pid_t pid = 0;
+  WithoutXError(display, [&] {
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &actual_type, &actual_format, &items, &bytes_after,
+                           &data) == Success &&
+        data != nullptr && actual_type == XA_CARDINAL && actual_format == 32 && items == 1) {
+      pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+    }
+  });
+  if (data != nullptr) XFree(data);
+  return pid;
 }
 
 }  // namespace
 
 std::optional<ClientArea> FindWindow(XConnection& x, std::string_view name) {
-  return FindBelow(x, x.root(), name);
+  return FindBelow(x, x.root(), [&](Window window) { return WindowName(x, window) == name; });
+}
+
+std::optional<ClientArea> FindWindowOfProcess(XConnection& x, pid_t pid) {
+  return FindBelow(x, x.root(),
+                   [&](Window window) { return WindowProcess(x.display(), window) == pid; });
 }
 
 std::optional<ClientArea> WaitForWindow(XConnection& x, std::string_view name,
@@ -255,6 +281,24 @@ std::optional<ClientArea> WaitForWindow(XConnection& x, std::string_view name,
   WaitUntil([&] { return (found = FindWindow(x, name)).has_value(); }, limit,
             std::chrono::milliseconds(2));
   return found;
+}
+
+std::optional<SizeLimits> WindowSizeLimits(XConnection& x, XWindowId window) {
+  Display* display = x.display();
+  std::optional<SizeLimits> limits;
+  WithoutXError(display, [&] {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display, window, &hints, &supplied) == 0) return;
+    if ((hints.flags & (PMinSize | PMaxSize)) == 0) return;
+    SizeLimits found;
+    if (hints.flags & PMinSize)
+      found.min_width = hints.min_width, found.min_height = hints.min_height;
+    if (hints.flags & PMaxSize)
+      found.max_width = hints.max_width, found.max_height = hints.max_height;
+    limits = found;
+  });
+  return limits;
 }
 
 // ---- MapWatcher -------------------------------------------------------------------------

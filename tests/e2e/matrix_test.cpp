@@ -1,0 +1,314 @@
+// The end-to-end matrix: the program's core behaviour on every desktop it meets, one table of
+// scenarios over one table of desktops (plain X, X window managers, Wayland compositors). Each
+// scenario starts the program once and checks what that one run can show; each ends the
+// program and checks it ended with status 0 and said nothing. A scenario that needs what a
+// desktop cannot do is reported as skipped there, with the reason.
+#include <iostream>
+#include <ostream>
+#include <string_view>
+#include <tuple>
+
+#include "tests/e2e/session.hpp"
+
+namespace radial::e2e {
+
+// The desktop's name in a failure message.
+void PrintTo(DesktopKind kind, std::ostream* out) { *out << DesktopName(kind); }
+
+namespace {
+
+constexpr DesktopKind kDesktops[] = {
+    DesktopKind::kPlainX, DesktopKind::kOpenbox, DesktopKind::kFluxbox, DesktopKind::kI3,
+    DesktopKind::kWeston, DesktopKind::kSway,    DesktopKind::kCage};
+
+// The designed caption, blanks included.
+static_assert(std::string_view(kCaption).size() == 86);
+
+// A client pixel column of the view, clear of its edge, where the pointer goes.
+constexpr int kColumn = 200;
+
+class Matrix : public testing::Test {
+ public:
+  static void SetUpTestSuite() { frames_ = new FrameSet(RADIAL_FRAMES_DIR); }
+  static void TearDownTestSuite() {
+    delete frames_;
+    frames_ = nullptr;
+  }
+
+ protected:
+  void TearDown() override {
+    if (HasFailure() && desktop_) std::cerr << desktop_->Name() << ":\n" << desktop_->Describe();
+  }
+
+  // The desktop's session, and the program started on it; fails when its window never shows.
+  void StartOn(DesktopKind kind) {
+    desktop_ = MakeDesktop(kind, RADIAL_PROGRAM);
+    ASSERT_TRUE(desktop_->Start()) << "the program's window never showed on " << desktop_->Name();
+    screen_.emplace(*frames_, [this] { return desktop_->CaptureView(); });
+  }
+
+  // Types `key` and gives the first frame shown after it that differs from `from`.
+  std::optional<int> TypeAndWatchChange(Key key, int from) {
+    desktop_->Type(key);
+    return screen_->WaitForChangeFrom(from);
+  }
+
+  void ExpectEndedWithStatusZeroSayingNothing() {
+    EXPECT_EQ(desktop_->WaitForEnd(), kExitedCleanly);
+    EXPECT_EQ(desktop_->ProgramErrors(), "");
+  }
+
+  static inline FrameSet* frames_ = nullptr;
+  std::unique_ptr<Desktop> desktop_;
+  std::optional<Screen> screen_;
+};
+
+std::string DesktopParamName(const testing::TestParamInfo<DesktopKind>& info) {
+  return DesktopName(info.param);
+}
+
+// ---- The window and the start run -------------------------------------------------------
+
+class MatrixWindow : public Matrix, public testing::WithParamInterface<DesktopKind> {};
+
+// The window shows its caption, exactly, keeps the designed client area and asks to keep it
+// (min == max, so that no desktop resizes or tiles it), and plays the start run from frame 0
+// one frame a tick, every frame drawn exactly inside the view's sunken edge.
+TEST_P(MatrixWindow, ShowsItsCaptionAtItsFixedSizeAndPlaysTheStartRunExactly) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(GetParam()));
+  // The start run first: frame 0 stays up for one tick only. A desktop that puts the window
+  // up through a compositor, or a capture on a loaded machine, can see it a tick or two late;
+  // a start elsewhere in the loop does not pass.
+  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(26);
+  ASSERT_EQ(seen.size(), 26u) << SightedFrames(seen);
+  EXPECT_LE(seen.front().frame, 2) << SightedFrames(seen);
+  ExpectForwardOneFrameATick(seen);
+  // A capture can meet a compositor halfway through putting the next frame on its output,
+  // so the captures are polled for one that shows a frame whole; a frame drawn inexactly
+  // never does.
+  const FrameMatch exact = screen_->WaitForExactFrame();
+  EXPECT_EQ(exact.difference, 0.0) << "frame " << exact.frame << " is not drawn exactly";
+  EXPECT_TRUE(exact.edge_intact);
+
+  EXPECT_EQ(desktop_->Caption(), std::string(kCaption));
+  if (CapabilitiesOf(GetParam()).has_size_limits) {
+    EXPECT_EQ(desktop_->AskedSizeLimits(),
+              (SizeLimits{kClientWidth, kClientHeight, kClientWidth, kClientHeight}))
+        << "the window does not ask for min == max == 512 x 384";
+  } else {
+    // Said, not passed over: the run's output and its XML report carry it.
+    RecordProperty("not_applicable", "size limits: this desktop has none to read");
+    std::cout << "not applicable on " << desktop_->Name() << ": the size limits\n";
+  }
+  const ScreenSize size = desktop_->ClientAreaSize();
+  EXPECT_EQ(size.width, kClientWidth);
+  EXPECT_EQ(size.height, kClientHeight);
+  EXPECT_EQ(desktop_->ProgramErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MatrixWindow, testing::ValuesIn(kDesktops), DesktopParamName);
+
+// ---- The keyboard -----------------------------------------------------------------------
+
+// The two keyboards' command keys.
+struct Keyboard {
+  const char* name;
+  Key run_forward;   // "+"
+  Key run_backward;  // "-"
+  Key step_forward;  // "*"
+  Key step_back;     // "/"
+};
+void PrintTo(const Keyboard& keyboard, std::ostream* out) { *out << keyboard.name; }
+
+constexpr Keyboard kKeyboards[] = {
+    {"MainKeyboard", Key::kPlus, Key::kMinus, Key::kAsterisk, Key::kSlash},
+    {"Keypad", Key::kKeypadPlus, Key::kKeypadMinus, Key::kKeypadAsterisk, Key::kKeypadSlash},
+};
+
+class MatrixKeys : public Matrix,
+                   public testing::WithParamInterface<std::tuple<DesktopKind, Keyboard>> {
+ protected:
+  const Keyboard& keyboard() const { return std::get<1>(GetParam()); }
+
+  // From a stop on `stopped_on`, a run command moves two frames on the next tick and one a
+  // tick after that. The last frame seen running.
+  std::optional<int> ExpectRun(Key key, int direction, int stopped_on) {
+    desktop_->Type(key);
+    const std::vector<Screen::Sighting> seen = screen_->WatchChanges(8);
+    const std::string sequence =
+        "stopped on " + std::to_string(stopped_on) + ", then " + SightedFrames(seen);
+    EXPECT_EQ(seen.size(), 8u) << sequence;
+    // The first captures can still show the stopped frame.
+    std::size_t first_move = 0;
+    while (first_move < seen.size() && seen[first_move].frame == stopped_on) ++first_move;
+    if (first_move + 4 >= seen.size()) {
+      ADD_FAILURE() << "the run did not go on: " << sequence;
+      return std::nullopt;
+    }
+    EXPECT_EQ(seen[first_move].frame, FrameAt(stopped_on, 2 * direction)) << sequence;
+    // Then one frame a tick; a capture on a loaded machine may miss one now and then.
+    int single_steps = 0;
+    for (std::size_t i = first_move + 1; i < seen.size(); ++i) {
+      const int moved = FrameAt(ForwardStep(seen[i - 1].frame, seen[i].frame) * direction, 0);
+      EXPECT_TRUE(moved == 1 || moved == 2) << sequence;
+      if (moved == 1) ++single_steps;
+    }
+    EXPECT_GE(single_steps, static_cast<int>(seen.size() - first_move) - 2) << sequence;
+    return seen.back().frame;
+  }
+};
+
+// "*" and "/" step a stopped animation one frame each; "+" and "-" run it forward and back
+// (two frames, then one a tick); "*" and "/" stop a run on the frame shown, without a step;
+// a key that is no command changes nothing; Escape ends the program with status 0.
+TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(std::get<0>(GetParam())));
+  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
+  // In the start run "*" steps one frame and stops.
+  desktop_->Type(keyboard().step_forward);
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value()) << "the animation never came to rest after \"*\"";
+
+  struct Step {
+    Key key;
+    int moved_by;
+  };
+  const Step steps[] = {
+      {keyboard().step_back, -1}, {keyboard().step_back, -1}, {keyboard().step_forward, +1}};
+  int standing = *stopped;
+  for (const Step& step : steps) {
+    const int before = standing;
+    standing = FrameAt(standing, step.moved_by);
+    ASSERT_EQ(TypeAndWatchChange(step.key, before), standing) << "after " << KeyName(step.key);
+  }
+  ASSERT_EQ(screen_->WaitForStill(kStillSpan), standing);
+
+  struct RunThenStop {
+    Key run;
+    int direction;
+    Key stop;
+  };
+  const RunThenStop runs[] = {{keyboard().run_forward, +1, keyboard().step_forward},
+                              {keyboard().run_forward, +1, keyboard().step_back},
+                              {keyboard().run_backward, -1, keyboard().step_forward},
+                              {keyboard().run_backward, -1, keyboard().step_back}};
+  for (const RunThenStop& run : runs) {
+    SCOPED_TRACE(std::string(KeyName(run.run)) + " then " + KeyName(run.stop));
+    const std::optional<int> last_seen = ExpectRun(run.run, run.direction, standing);
+    ASSERT_TRUE(last_seen.has_value());
+    desktop_->Type(run.stop);
+    const std::optional<int> now_stopped = screen_->WaitForStill(kStillSpan);
+    ASSERT_TRUE(now_stopped.has_value()) << "the run never stopped";
+    // The key reaches the program within a tick or two of the last sighting; a stop that
+    // stepped would land one further back or on, a stop that did not take never comes to
+    // rest.
+    const int ran_on = FrameAt(ForwardStep(*last_seen, *now_stopped) * run.direction, 0);
+    EXPECT_LE(ran_on, 2) << "last seen " << *last_seen << ", stopped on " << *now_stopped;
+    standing = *now_stopped;
+  }
+
+  desktop_->Type(Key::kIgnored);
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), standing) << "after " << KeyName(Key::kIgnored);
+  desktop_->Type(Key::kEscape);
+  ExpectEndedWithStatusZeroSayingNothing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MatrixKeys,
+                         testing::Combine(testing::ValuesIn(kDesktops),
+                                          testing::ValuesIn(kKeyboards)),
+                         [](const testing::TestParamInfo<MatrixKeys::ParamType>& info) {
+                           return DesktopName(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// ---- The pointer ------------------------------------------------------------------------
+
+class MatrixPointer : public Matrix, public testing::WithParamInterface<DesktopKind> {};
+
+// A click switches the manual mode on; each move then steps the engine one frame, forward
+// when down or level, back when up; a double-click (also a click: manual mode off) ends the
+// program with status 0.
+TEST_P(MatrixPointer, ClickThenMovesStepTheEngineThenDoubleClickEndsWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(GetParam()));
+  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
+  desktop_->PointAt(kColumn, 100);
+  desktop_->Click();
+  // The first manual move compares with the last manual height, 0 at start: it steps
+  // forward, and the start run stops there.
+  desktop_->PointAt(kColumn, 150);
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value()) << "the click did not switch the manual mode on";
+
+  struct Move {
+    int column;
+    int row;
+    int moved_by;
+  };
+  // Down steps forward, up steps back, a move along the same row counts as forward; the last
+  // two are one pixel down and up, which a position mapped to any coarser grid than the view
+  // pixels would see as one.
+  const Move moves[] = {{kColumn, 200, +1}, {kColumn, 260, +1}, {kColumn, 300, +1},
+                        {kColumn, 240, -1}, {kColumn, 120, -1}, {kColumn, 40, -1},
+                        {kColumn, 41, +1},  {350, 41, +1},      {350, 10, -1},
+                        {20, 10, +1},       {20, 380, +1},      {400, 61, -1},
+                        {400, 62, +1},      {400, 61, -1}};
+  int expected = *stopped;
+  for (const Move& move : moves) {
+    const int before = expected;
+    expected = FrameAt(expected, move.moved_by);
+    desktop_->PointAt(move.column, move.row);
+    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected)
+        << "moving to " << move.column << ", " << move.row;
+  }
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
+
+  desktop_->DoubleClick();
+  ExpectEndedWithStatusZeroSayingNothing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MatrixPointer, testing::ValuesIn(kDesktops), DesktopParamName);
+
+// ---- Ended from outside -----------------------------------------------------------------
+
+struct Ending {
+  const char* name;
+  bool (*applies)(const Capabilities& capabilities);
+  const char* not_applicable;  // why, where it does not apply
+  void (*end)(Desktop& desktop);
+};
+
+constexpr Ending kEndings[] = {
+    {"Close", [](const Capabilities& capabilities) { return capabilities.can_close; },
+     "this desktop has no way to close a window", [](Desktop& desktop) { desktop.Close(); }},
+    {"Sigterm", [](const Capabilities& capabilities) { return capabilities.can_signal; },
+     "the program is no process to signal here", [](Desktop& desktop) { desktop.Terminate(); }},
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class MatrixEnding : public Matrix,
+                     public testing::WithParamInterface<std::tuple<DesktopKind, Ending>> {};
+
+// Closed the way the desktop closes windows (its close box or command), or sent SIGTERM, the
+// running program ends with status 0.
+TEST_P(MatrixEnding, OfTheRunningProgramFromOutsideWithStatusZero) {
+  const auto& [kind, ending] = GetParam();
+  if (!ending.applies(CapabilitiesOf(kind))) {
+    GTEST_SKIP() << "not applicable on " << DesktopName(kind) << ": " << ending.not_applicable;
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOn(kind));
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->WaitForAnyFrame().value_or(-1)).has_value());
+  ending.end(*desktop_);
+  ExpectEndedWithStatusZeroSayingNothing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MatrixEnding,
+                         testing::Combine(testing::ValuesIn(kDesktops),
+                                          testing::ValuesIn(kEndings)),
+                         [](const testing::TestParamInfo<MatrixEnding::ParamType>& info) {
+                           return DesktopName(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace radial::e2e
