@@ -56,20 +56,24 @@ std::vector<Rgb> Decode(const std::string& path) {
   return pixels;
 }
 
-int AbsoluteDifference(std::uint8_t a, std::uint8_t b) { return a > b ? a - b : b - a; }
-
 // Mean absolute difference per channel between a frame and what the client area shows of it.
+// Every capture is compared with all twelve frames, so this is the harness's hot loop: each
+// row is summed over its bytes as plain integers, a form the compiler turns into
+// sum-of-absolute-differences instructions (the file is built with -O3, CMakeLists.txt), which
+// leaves a core free for the program while the tests watch it.
 double MeanDifference(const std::vector<Rgb>& frame, const Capture& client_area) {
+  static_assert(sizeof(Rgb) == 3, "a row of Rgb is its bytes, red, green and blue in turn");
+  constexpr int kRowBytes = kVisibleWidth * 3;
   std::int64_t sum = 0;
   for (int row = 0; row < kVisibleHeight; ++row) {
-    const Rgb* expected = frame.data() + static_cast<std::size_t>(row) * kFrameWidth;
-    const Rgb* seen = client_area.pixels.data() +
-                      static_cast<std::size_t>(row + kInnerTop) * client_area.width + kInnerLeft;
+    const auto* expected = reinterpret_cast<const std::uint8_t*>(
+        frame.data() + static_cast<std::size_t>(row) * kFrameWidth);
+    const auto* seen = reinterpret_cast<const std::uint8_t*>(
+        client_area.pixels.data() +
+        static_cast<std::size_t>(row + kInnerTop) * client_area.width + kInnerLeft);
     int row_sum = 0;
-    for (int column = 0; column < kVisibleWidth; ++column) {
-      row_sum += AbsoluteDifference(expected[column].r, seen[column].r) +
-                 AbsoluteDifference(expected[column].g, seen[column].g) +
-                 AbsoluteDifference(expected[column].b, seen[column].b);
+    for (int byte = 0; byte < kRowBytes; ++byte) {
+      row_sum += std::abs(static_cast<int>(expected[byte]) - static_cast<int>(seen[byte]));
     }
     sum += row_sum;
   }
