@@ -69,8 +69,8 @@ double MeanDifference(const std::vector<Rgb>& frame, const Capture& client_area)
     const auto* expected = reinterpret_cast<const std::uint8_t*>(
         frame.data() + static_cast<std::size_t>(row) * kFrameWidth);
     const auto* seen = reinterpret_cast<const std::uint8_t*>(
-        client_area.pixels.data() +
-        static_cast<std::size_t>(row + kInnerTop) * client_area.width + kInnerLeft);
+        client_area.pixels.data() + static_cast<std::size_t>(row + kInnerTop) * client_area.width +
+        kInnerLeft);
     int row_sum = 0;
     for (int byte = 0; byte < kRowBytes; ++byte) {
       row_sum += std::abs(static_cast<int>(expected[byte]) - static_cast<int>(seen[byte]));
