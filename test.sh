@@ -16,7 +16,7 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
-  -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF
+  -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
@@ -24,7 +24,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # The decoding thread under ThreadSanitizer: a build of its own, and only the tests that start
 # the thread (the rest of the program runs on one thread), to keep the time small.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
-  -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF
+  -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
 cmake --build build-tsan -j"$jobs" --target window_tests
 SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
   build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*'
