@@ -30,5 +30,7 @@ set(CPACK_NSIS_MUI_UNIICON "${RADIAL_ICO}")
 # The icon the installed programs list shows: the program's own.
 set(CPACK_NSIS_INSTALLED_ICON_NAME radial.exe)
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN radial.exe)
+# A 64-bit installer, like the program: a 64-bit Windows needs nothing 32-bit to run it.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 
 include(CPack)
