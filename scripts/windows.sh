@@ -47,7 +47,8 @@ if [ ! -f "$turbojpeg/lib/libturbojpeg.a" ]; then
   echo "windows: building libjpeg-turbo for Windows from $source" >&2
   cmake -S "$source" -B "$build/libjpeg-turbo-build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF >/dev/null
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF \
+    -DCMAKE_INSTALL_PREFIX="$turbojpeg" >/dev/null
   cmake --build "$build/libjpeg-turbo-build" -j"$jobs" --target turbojpeg-static >/dev/null
   mkdir -p "$turbojpeg/lib" "$turbojpeg/include"
   cp "$build/libjpeg-turbo-build/libturbojpeg.a" "$turbojpeg/lib/"
@@ -88,15 +89,20 @@ rm -f "$display_file"
 # each window it takes down to be withdrawn.
 openbox >/dev/null 2>&1 &
 openbox_pid=$!
-# One wineserver for all the tests, so that each program starts in a fraction of a second.
-wineserver -p
 if [ ! -f "$WINEPREFIX/.radial-prefix" ]; then
   echo "windows: making the Wine prefix $WINEPREFIX" >&2
+  rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   wine regedit /S "$(winepath -w "$root/tests/e2e/windows/wine_prefix.reg")" >/dev/null 2>&1
   wineserver -w
   touch "$WINEPREFIX/.radial-prefix"
 fi
+# One wineserver for all the tests, so that each program starts in a fraction of a second.
+wineserver -p
+# Wine's own processes (services, the desktop) start with the first program and would keep
+# the pipes CTest reads a test's output from open to its time limit: started here instead,
+# by one test that makes a window.
+wine "$build/tests/win32/win32_tests.exe" --gtest_filter='Scales/*ClientArea*/0' >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure
 stop_session
 
