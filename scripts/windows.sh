@@ -7,6 +7,9 @@
 #                               Win32 layer's unit tests (CTest in build-windows, each test
 #                               through Wine) and the program end to end (the X harness, from
 #                               the Linux build in build/)
+#   scripts/windows.sh --bench  then the Windows figures under Wine (not tests): how late the
+#                               pause's timers wake, the share of a core at the start pace
+#                               and stopped, the start run's period, the executable's size
 #
 # Installs the Debian packages that are missing (through sudo when not root); builds
 # libjpeg-turbo for Windows from Debian's source package once into build-windows (reused
@@ -62,9 +65,10 @@ cmake --build "$build" -j"$jobs"
 (cd "$build" && cpack -G NSIS >/dev/null)
 echo "windows: $build/radial.exe and $build/radial-$(sed -n 's/^project(radial VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.exe" >&2
 
-[ "${1:-}" = --test ] || exit 0
+mode=${1:-}
+[ "$mode" = --test ] || [ "$mode" = --bench ] || exit 0
 
-# ---- The tests under Wine ----------------------------------------------------------------------
+# ---- The tests (or the figures) under Wine ----------------------------------------------------------------------
 # A private prefix in the build folder, without the first-run installers of Mono and Gecko and
 # without menu entries for the host's desktop; Wine's own messages off.
 export WINEPREFIX=$build/wine WINEARCH=win64 WINEDEBUG=-all
@@ -103,6 +107,15 @@ wineserver -p
 # the pipes CTest reads a test's output from open to its time limit: started here instead,
 # by one test that makes a window.
 wine "$build/tests/win32/win32_tests.exe" --gtest_filter='Scales/*ClientArea*/0' >/dev/null 2>&1
+if [ "$mode" = --bench ]; then
+  wine "$build/bench/win32/win32_sleep_bench.exe"
+  for round in 1 2 3; do wine "$build/bench/win32/win32_pace_bench.exe" 100; done
+  stop_session
+  [ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
+  cmake --build build -j"$jobs" --target windows_bench >/dev/null
+  RADIAL_WINDOWS_BUILD=$build build/bench/windows_bench
+  exit 0
+fi
 ctest --test-dir "$build" --output-on-failure
 stop_session
 
