@@ -127,6 +127,9 @@ class Win32FormsTest : public testing::Test {
   }
 
   void Build(int scale = 1) {
+    // The pointer off the window, which shows in the screen's middle: the moves it makes
+    // over the window would be events of their own.
+    SetCursorPos(0, 0);
     forms_.emplace([] { return PatternPixels(); }, scale);
     events_.forms = &*forms_;
     forms_->Attach(events_);

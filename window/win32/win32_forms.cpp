@@ -128,10 +128,14 @@ void Win32Forms::Fit(UINT dpi, const RECT* suggested) {
   const RECT outer = OuterRect(kClientWidth * scale_, kClientHeight * scale_, dpi);
   const int width = outer.right - outer.left;
   const int height = outer.bottom - outer.top;
-  int x = suggested != nullptr ? suggested->left : work.left + (work.right - work.left - width) / 2;
-  int y = suggested != nullptr ? suggested->top : work.top + (work.bottom - work.top - height) / 2;
-  if (suggested == nullptr && !have_monitor) x = y = CW_USEDEFAULT;
-  SetWindowPos(window_.get(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int x =
+      suggested != nullptr ? suggested->left : work.left + (work.right - work.left - width) / 2;
+  const int y =
+      suggested != nullptr ? suggested->top : work.top + (work.bottom - work.top - height) / 2;
+  // Without a monitor to centre on, the window stays where the system put it.
+  const UINT keep_place = suggested == nullptr && !have_monitor ? SWP_NOMOVE : 0;
+  SetWindowPos(window_.get(), nullptr, x, y, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE | keep_place);
   InvalidateRect(window_.get(), nullptr, FALSE);
 }
 
