@@ -191,6 +191,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowsEndingTest, testing::ValuesIn(kEndingCases
                            return std::string(info.param.name);
                          });
 
+// A double-click on the window while another program's window has the focus: the press that
+// activates it counts like any other, so the program ends.
+TEST_F(WindowsProgramTest, ADoubleClickOnTheInactiveWindowQuits) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(program_.screen().WaitForAnyFrame());
+  ChildProcess other({"xlogo", "-geometry", "200x200+0+0"}, desktop->server().ClientEnvironment());
+  const std::optional<ClientArea> logo = WaitForWindow(desktop->x(), "xlogo");
+  ASSERT_TRUE(logo.has_value());
+  Xdotool input(desktop->server());
+  input.MoveTo(logo->window, 100, 100);
+  input.Click();
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow(desktop->x()) == logo->window; }));
+  program_.MoveTo(300, 200);
+  program_.DoubleClick();
+  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
+}
+
 // ---- Only on Windows --------------------------------------------------------------------------
 
 // The Windows build's libjpeg-turbo decodes every frame to the same bytes as the Linux one.
@@ -264,6 +281,28 @@ TEST_F(WindowsTest, AtScaleTwoTheClientAreaDoublesAndTheFramesAreExactBlocks) {
   ASSERT_TRUE(program_.screen().WaitForChangeFrom(program_.screen().Look().frame));
   const std::vector<Screen::Sighting> fast = program_.screen().WatchChanges(16);
   EXPECT_GE(LongJumps(fast), 6) << SightedFrames(fast);
+  program_.Key("Escape");
+  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
+}
+
+// The monitor's density as Wine gives it (its LogPixels setting, as a user sets it in
+// winecfg): 192 dpi makes scale 2 through the manifest's per-monitor awareness.
+TEST_F(WindowsTest, A192DpiDesktopDrawsTheWindowAtScaleTwo) {
+  const std::string desktop_key = "HKCU\\Control Panel\\Desktop";
+  ASSERT_EQ(desktop
+                ->RunToEnd({"reg", "add", desktop_key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                            "192", "/f"})
+                .status,
+            kExitedCleanly);
+  struct Restore {
+    const std::string& key;
+    ~Restore() { desktop->RunToEnd({"reg", "delete", key, "/v", "LogPixels", "/f"}); }
+  } restore{desktop_key};
+  ASSERT_TRUE(program_.Start(Exe("radial.exe"), std::nullopt, 2));
+  EXPECT_EQ(program_.area().width, 2 * kClientWidth);
+  EXPECT_EQ(program_.area().height, 2 * kClientHeight);
+  ASSERT_TRUE(program_.screen().WaitForAnyFrame());
+  EXPECT_EQ(program_.screen().Look().difference, 0.0);
   program_.Key("Escape");
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
 }
