@@ -63,12 +63,13 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DRADIAL_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 (cd "$build" && cpack -G NSIS >/dev/null)
-echo "windows: $build/radial.exe and $build/radial-$(sed -n 's/^project(radial VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.exe" >&2
+version=$(sed -n 's/^project(radial VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+echo "windows: $build/radial.exe and $build/radial-$version-win64.exe" >&2
 
 mode=${1:-}
 [ "$mode" = --test ] || [ "$mode" = --bench ] || exit 0
 
-# ---- The tests (or the figures) under Wine ----------------------------------------------------------------------
+# ---- The tests (or the figures) under Wine -------------------------------------------------------
 # A private prefix in the build folder, without the first-run installers of Mono and Gecko and
 # without menu entries for the host's desktop; Wine's own messages off.
 export WINEPREFIX=$build/wine WINEARCH=win64 WINEDEBUG=-all
@@ -91,7 +92,7 @@ export DISPLAY=:$(cat "$display_file")
 rm -f "$display_file"
 # A window manager, as every Windows desktop has one: without one Wine waits two seconds for
 # each window it takes down to be withdrawn.
-openbox >/dev/null 2>&1 &
+openbox --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
 openbox_pid=$!
 if [ ! -f "$WINEPREFIX/.radial-prefix" ]; then
   echo "windows: making the Wine prefix $WINEPREFIX" >&2
