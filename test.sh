@@ -2,7 +2,8 @@
 # Installs what is missing, checks the layout of the C++ files, builds, and runs every test:
 # the normal build first, then the tests again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the tests that start the frame decoding thread built with
-# ThreadSanitizer. Warnings are errors.
+# ThreadSanitizer; then radial for Windows, cross-built and tested under Wine. Warnings are
+# errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -28,3 +29,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
 cmake --build build-tsan -j"$jobs" --target window_tests
 SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
   build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*'
+
+# Windows: radial.exe and its installer cross-built with mingw-w64, the Win32 layer's tests
+# and the program end to end under Wine on a private Xvfb (scripts/windows.sh).
+./scripts/windows.sh --test

@@ -30,6 +30,9 @@ packages=(
   clang-format
   # packaging: the package builder's tools and the validators of what is installed
   dpkg-dev file fakeroot desktop-file-utils appstream lintian man-db
+  # Windows (scripts/windows.sh): the cross compiler, libjpeg-turbo's SIMD code, the icon,
+  # the installer, and Wine to test it all
+  g++-mingw-w64-x86-64-posix nasm icoutils nsis wine wine64
 )
 
 missing=()

@@ -32,6 +32,9 @@ std::string StartupFailureLine(const StartupError& error);
 std::string RunTimeErrorLine(std::string_view what);
 // The title of the message box that shows a run-time error; its text is `what` alone.
 inline constexpr char kRunTimeErrorTitle[] = "radial: run-time error";
+// The title of the box where a platform with no terminal in sight (Windows) shows a start-up
+// failure; its text is StartupFailureLine.
+inline constexpr char kStartupFailureTitle[] = "radial";
 
 // Message boxes are modal: a test that meets one would wait for a click that never comes. Set
 // to anything but empty, this variable keeps every message box away (the line on stderr

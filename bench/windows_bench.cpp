@@ -1,0 +1,144 @@
+// radial.exe under Wine, watched from outside on the harness's desktop (WineDesktop): the
+// share of a core the program uses at the start pace and stopped by "*", and that of Wine's
+// own processes beside it (wineserver, the desktop, the services: every process of the
+// prefix); the executable's size. (The start run's period is bench/win32/pace_bench's: timed
+// from captures it would include the captures' own load on the X server.) Each state is
+// measured on a fresh program, the rounds take them in turn, medians are printed.
+// A benchmark, not a test: scripts/windows.sh --bench runs it.
+//
+//   windows_bench [seconds per span] [rounds]
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/statistics.hpp"
+#include "tests/e2e/windows/wine_desktop.hpp"
+#include "window/geometry.hpp"
+
+namespace radial::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kSettle = std::chrono::milliseconds(1000);
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// User plus system time of a process (all its threads), in seconds; 0 once it is gone.
+double ProcessorSeconds(pid_t pid) {
+  const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(name_end + 2));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Every process whose environment names the prefix, but `except`.
+std::vector<pid_t> WineProcesses(const std::string& prefix, pid_t except) {
+  std::vector<pid_t> pids;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return pids;
+  const std::string wanted = "WINEPREFIX=" + prefix;
+  while (const dirent* entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0 || pid == except) continue;
+    const std::string environment = ReadWhole("/proc/" + std::to_string(pid) + "/environ");
+    std::size_t at = 0;
+    while (at < environment.size()) {
+      const std::size_t end = environment.find('\0', at);
+      if (environment.compare(at, end - at, wanted) == 0) {
+        pids.push_back(pid);
+        break;
+      }
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+  closedir(proc);
+  return pids;
+}
+
+double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
+
+struct Shares {
+  double program = 0;  // percent of one core
+  double wine = 0;
+};
+
+Shares MeasureSpan(e2e::WineDesktop& desktop, pid_t program, std::chrono::seconds span) {
+  const std::vector<pid_t> wine = WineProcesses(desktop.prefix(), program);
+  double wine_before = 0;
+  for (const pid_t pid : wine) wine_before += ProcessorSeconds(pid);
+  const double program_before = ProcessorSeconds(program);
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(span);
+  const double elapsed = Seconds(Clock::now() - start);
+  double wine_after = 0;
+  for (const pid_t pid : wine) wine_after += ProcessorSeconds(pid);
+  return {100.0 * (ProcessorSeconds(program) - program_before) / elapsed,
+          100.0 * (wine_after - wine_before) / elapsed};
+}
+
+}  // namespace
+}  // namespace radial::bench
+
+int main(int argc, char** argv) {
+  using namespace radial;
+  const std::chrono::seconds span(argc > 1 ? std::atoi(argv[1]) : 10);
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  const std::string exe = e2e::WindowsBuild() + "/radial.exe";
+  try {
+    e2e::WineDesktop desktop(e2e::WindowsBuild());
+    const e2e::FrameSet frames(RADIAL_FRAMES_DIR);
+    std::vector<double> start_program, start_wine, stopped_program, stopped_wine;
+    for (int round = 0; round < rounds; ++round) {
+      for (const bool stopped : {false, true}) {
+        e2e::WindowsProgram program(desktop, frames);
+        if (!program.Start(exe)) throw e2e::HarnessError("radial.exe showed no window");
+        if (!program.screen().WaitForAnyFrame()) throw e2e::HarnessError("no frame shows");
+        if (stopped) {
+          program.Key("asterisk");
+          if (!program.screen().WaitForStill(std::chrono::milliseconds(500))) {
+            throw e2e::HarnessError("the animation does not stop");
+          }
+        }
+        std::this_thread::sleep_for(bench::kSettle);
+        const bench::Shares shares = bench::MeasureSpan(desktop, program.process().pid(), span);
+        (stopped ? stopped_program : start_program).push_back(shares.program);
+        (stopped ? stopped_wine : start_wine).push_back(shares.wine);
+        program.Key("Escape");
+        program.WaitForExit();
+      }
+    }
+    struct stat file {};
+    stat(exe.c_str(), &file);
+    std::printf("radial.exe under Wine, %lld s spans, %d rounds, medians\n",
+                static_cast<long long>(span.count()), rounds);
+    std::printf("  share of a core, start run: radial.exe %.2f %%, Wine's processes %.2f %%\n",
+                bench::Median(start_program), bench::Median(start_wine));
+    std::printf("  share of a core, stopped:   radial.exe %.2f %%, Wine's processes %.2f %%\n",
+                bench::Median(stopped_program), bench::Median(stopped_wine));
+    std::printf("  radial.exe: %lld bytes\n", static_cast<long long>(file.st_size));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "windows_bench: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+// Failure reports: stderr, then MessageBoxW.
+#include "window/win32/report.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "window/win32/text.hpp"
+
+namespace radial {
+namespace {
+
+void Report(const std::string& line, std::string_view title, std::string_view text, HWND owner) {
+  // Without a stderr handle the C run time drops the line, and the box still says it all.
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  if (MessageBoxesSuppressed(std::getenv(kNoMessageBoxVariable))) return;
+  const std::wstring wide_title = Widened(title);
+  const std::wstring wide_text = Widened(text);
+  if (MessageBoxW(owner, wide_text.c_str(), wide_title.c_str(),
+                  MB_OK | MB_ICONERROR | MB_SETFOREGROUND) == 0) {
+    std::fprintf(stderr, "radial: the message box cannot be shown: MessageBoxW failed (%lu)\n",
+                 GetLastError());
+  }
+}
+
+}  // namespace
+
+void ReportRunTimeError(std::string_view what, HWND owner) {
+  Report(RunTimeErrorLine(what), kRunTimeErrorTitle, what, owner);
+}
+
+void ReportStartupFailure(const StartupError& error) {
+  const std::string line = StartupFailureLine(error);
+  Report(line, kStartupFailureTitle, line, nullptr);
+}
+
+}  // namespace radial

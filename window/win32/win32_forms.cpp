@@ -1,0 +1,404 @@
+// The Win32 forms run time: the window class and window, the window procedure that records
+// and paints, the PeekMessage pump that runs the event procedures, and the drawing of the
+// view (DrawEdge's sunken edge on the button face, the frames by SetDIBitsToDevice, or
+// StretchDIBits in whole blocks at a scale).
+#include "window/win32/win32_forms.hpp"
+
+#include <windowsx.h>
+
+#include <cassert>
+#include <cstdlib>
+#include <string>
+
+#include "window/errors.hpp"
+#include "window/geometry.hpp"
+#include "window/scale.hpp"
+#include "window/startup_trace.hpp"
+#include "window/win32/report.hpp"
+#include "window/win32/text.hpp"
+
+namespace radial {
+namespace {
+
+constexpr wchar_t kClassName[] = L"radial";
+
+// The buttons as the view's button state counts them.
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+constexpr int kMiddleButton = 4;
+
+// The buttons a pointer message's wparam says are down, after the message.
+int HeldButtons(WPARAM wparam) {
+  const auto flags = static_cast<unsigned>(wparam);
+  return ((flags & MK_LBUTTON) ? kLeftButton : 0) | ((flags & MK_RBUTTON) ? kRightButton : 0) |
+         ((flags & MK_MBUTTON) ? kMiddleButton : 0);
+}
+
+// The button a press message is of.
+int PressedButton(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      return kLeftButton;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      return kRightButton;
+    default:
+      return kMiddleButton;
+  }
+}
+// Records a pump can take before its buffer grows: far beyond what arrives in one tick.
+constexpr std::size_t kRecordedReserve = 256;
+
+std::string Win32Failure(const char* call) {
+  return std::string(call) + " failed (error " + std::to_string(GetLastError()) + ")";
+}
+
+HICON ProgramIcon(HINSTANCE instance, int size_metric) {
+  const int size = GetSystemMetrics(size_metric);
+  // A program built without the resource (the tests) gets the system's default icon.
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, size,
+                                       size, LR_DEFAULTCOLOR));
+}
+
+// The client rectangle as the window's outer rectangle at `dpi`, for the window's style.
+RECT OuterRect(int client_width, int client_height, UINT dpi) {
+  RECT rect{0, 0, client_width, client_height};
+  AdjustWindowRectExForDpi(&rect, kWindowStyle, FALSE, kWindowExStyle, dpi);
+  return rect;
+}
+
+}  // namespace
+
+// ---- The window class ---------------------------------------------------------------------
+
+WindowClass::WindowClass(WNDPROC procedure) : instance_(GetModuleHandleW(nullptr)) {
+  WNDCLASSEXW description{};
+  description.cbSize = sizeof(description);
+  // CS_DBLCLKS: the system pairs presses into double-clicks with its own time and rectangle.
+  // CS_OWNDC: one device context for the window's life, so a tick's drawing gets none.
+  description.style = CS_DBLCLKS | CS_OWNDC;
+  description.lpfnWndProc = procedure;
+  description.hInstance = instance_;
+  description.hIcon = ProgramIcon(instance_, SM_CXICON);
+  description.hIconSm = ProgramIcon(instance_, SM_CXSMICON);
+  description.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  description.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  description.lpszClassName = kClassName;
+  if (RegisterClassExW(&description) == 0) {
+    throw StartupError("the window class cannot be registered", Win32Failure("RegisterClassExW"));
+  }
+}
+
+WindowClass::~WindowClass() { UnregisterClassW(kClassName, instance_); }
+
+const wchar_t* WindowClass::name() const { return kClassName; }
+
+// ---- Start-up -----------------------------------------------------------------------------
+
+Win32Forms::Win32Forms(const FrameSource& take_frames, std::optional<int> scale)
+    : fixed_scale_(scale), class_(&Win32Forms::WindowProcedure) {
+  recorded_.reserve(kRecordedReserve);
+  const std::wstring caption = Widened(kCaption);
+  window_.reset(CreateWindowExW(kWindowExStyle, class_.name(), caption.c_str(), kWindowStyle,
+                                CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), this));
+  if (!window_) {
+    throw StartupError("the window cannot be made", Win32Failure("CreateWindowExW"));
+  }
+  dc_ = GetDC(window_.get());
+  form_dc_.reset(CreateCompatibleDC(dc_));
+  form_bitmap_.reset(CreateCompatibleBitmap(dc_, kClientWidth, kClientHeight));
+  if (dc_ == nullptr || !form_dc_ || !form_bitmap_) {
+    throw StartupError("the window's drawing surface cannot be made",
+                       Win32Failure(dc_ == nullptr ? "GetDC" : "CreateCompatibleBitmap"));
+  }
+  SelectObject(form_dc_.get(), form_bitmap_.get());
+  DrawFormSurface();
+  frame_info_ = FrameBitmapInfo();
+  Fit(GetDpiForWindow(window_.get()), nullptr);
+  MarkStartup(StartupMark::kWindowBuilt);
+
+  const FramePixels pixels = take_frames();
+  images_ = HoldFrames(pixels);
+  MarkStartup(StartupMark::kFramesHandedOver);
+
+  ShowWindow(window_.get(), SW_SHOWNORMAL);
+  MarkStartup(StartupMark::kWindowShown);
+}
+
+// The scale for `dpi` (unless fixed), and the window sized for it: its client area the
+// designed size times the scale, the frame around it as the system draws one at `dpi`.
+// Placed in `suggested` (the system's choice when the density changes) or centred on the
+// monitor's work area.
+void Win32Forms::Fit(UINT dpi, const RECT* suggested) {
+  HMONITOR monitor = MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST);
+  MONITORINFO monitor_info{};
+  monitor_info.cbSize = sizeof(monitor_info);
+  const bool have_monitor = GetMonitorInfoW(monitor, &monitor_info) != 0;
+  const RECT work = monitor_info.rcWork;
+
+  if (fixed_scale_) {
+    scale_ = *fixed_scale_;
+  } else {
+    ScaleSources sources;
+    sources.radial_scale = std::getenv("RADIAL_SCALE");
+    sources.display_scale = static_cast<double>(dpi) / kDesignedDpi;
+    if (have_monitor) {
+      sources.usable_width = work.right - work.left;
+      sources.usable_height = work.bottom - work.top;
+    }
+    scale_ = ChooseScale(sources);
+  }
+
+  const RECT outer = OuterRect(kClientWidth * scale_, kClientHeight * scale_, dpi);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  const int x =
+      suggested != nullptr ? suggested->left : work.left + (work.right - work.left - width) / 2;
+  const int y =
+      suggested != nullptr ? suggested->top : work.top + (work.bottom - work.top - height) / 2;
+  // Without a monitor to centre on, the window stays where the system put it.
+  const UINT keep_place = suggested == nullptr && !have_monitor ? SWP_NOMOVE : 0;
+  SetWindowPos(window_.get(), nullptr, x, y, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE | keep_place);
+  InvalidateRect(window_.get(), nullptr, FALSE);
+}
+
+// ---- The services -------------------------------------------------------------------------
+
+void Win32Forms::Attach(FormEvents& events) { events_ = &events; }
+
+const IPictureDisp& Win32Forms::ImagePicture(int number) {
+  if (number < 1 || number > kFrameCount) {
+    RaiseRunTimeError("there is no frame holder Image" + std::to_string(number));
+  }
+  const DibPicture& picture = images_[static_cast<std::size_t>(number - 1)];
+  if (picture.empty()) {
+    RaiseRunTimeError("frame holder Image" + std::to_string(number) + " carries no picture");
+  }
+  return picture;
+}
+
+void Win32Forms::SetPicture(const IPictureDisp* picture) { picture_ = picture; }
+
+void Win32Forms::DoEvents() {
+  assert(events_ != nullptr && "the event procedures are attached before the first pump");
+  // The picture set since the last pump goes out first: Wine hands a window's drawing to the
+  // X server when the pump finds the queue empty, so drawn before the pump it shows now.
+  if (picture_ != painted_) ShowPictureNow();
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {  // someone asked the thread itself to quit
+      Cls();
+      End();
+    }
+    TranslateMessage(&message);  // key presses to WM_CHAR, Escape included
+    DispatchMessageW(&message);
+    RunRecorded();
+  }
+  // Sent messages (WM_CLOSE from another program, the session's end) are received inside the
+  // last PeekMessage, after the last posted one.
+  RunRecorded();
+  if (!paint_failure_.empty()) RaiseRunTimeError(paint_failure_);
+  if (picture_ != painted_) ShowPictureNow();
+}
+
+void Win32Forms::Cls() {
+  DrawFormSurface();
+  // The view covers the surface, so nothing visible changes; the next paint composes it.
+  InvalidateRect(window_.get(), nullptr, FALSE);
+}
+
+void Win32Forms::End() { throw ProgramEnded{}; }
+
+void Win32Forms::RaiseRunTimeError(std::string_view what) {
+  ReportRunTimeError(what, window_.get());
+  throw RunTimeError(what);
+}
+
+// ---- The window procedure: records and paints ---------------------------------------------
+
+LRESULT CALLBACK Win32Forms::WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  auto* forms = reinterpret_cast<Win32Forms*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (forms == nullptr || forms->window_.get() != window) {
+    return DefWindowProcW(window, message, wparam, lparam);  // during CreateWindowExW
+  }
+  return forms->Receive(message, wparam, lparam);
+}
+
+// Nothing here runs an event procedure or throws: what the view's events need is recorded,
+// and the rest is the system's business or painting.
+LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (const auto event = RecordMessage(message, wparam, lparam)) Record(*event);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      // The first press over the view keeps the pointer's moves for the view until the last
+      // button is released, also outside the window.
+      if (GetCapture() != window_.get() && HeldButtons(wparam) == PressedButton(message) &&
+          OverTheView(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam))) {
+        SetCapture(window_.get());
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (HeldButtons(wparam) == 0 && GetCapture() == window_.get()) ReleaseCapture();
+      return 0;
+    case WM_CLOSE:  // not DestroyWindow: the program ends through DoEvents, End and main
+    case WM_ENDSESSION:
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_.get(), &paint);
+      if (dc != nullptr && !PaintWhole(dc) && paint_failure_.empty()) {
+        paint_failure_ = Win32Failure(scale_ == 1 ? "SetDIBitsToDevice" : "StretchDIBits");
+      }
+      EndPaint(window_.get(), &paint);
+      return 0;
+    }
+    case WM_SYSCOLORCHANGE:  // DrawEdge's colours are the system's
+      DrawFormSurface();
+      InvalidateRect(window_.get(), nullptr, FALSE);
+      return 0;
+    case WM_DPICHANGED:
+      Fit(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    default:
+      return DefWindowProcW(window_.get(), message, wparam, lparam);
+  }
+}
+
+void Win32Forms::Record(const WindowEvent& event) { recorded_.push_back(event); }
+
+void Win32Forms::RunRecorded() {
+  while (next_recorded_ < recorded_.size()) {
+    const WindowEvent event = recorded_[next_recorded_++];
+    Run(event);
+  }
+  recorded_.clear();
+  next_recorded_ = 0;
+}
+
+// ---- Records to event procedures ----------------------------------------------------------
+
+void Win32Forms::Run(const WindowEvent& event) {
+  switch (event.kind) {
+    case WindowEvent::Kind::kCharacter:
+      for (int repeat = 0; repeat < event.repeats; ++repeat) {
+        events_->Picture1_KeyPress(event.code);
+      }
+      break;
+    case WindowEvent::Kind::kMove: {
+      if (!pointer_capture_.MoveIsTheViews(OverTheView(event.x, event.y))) break;
+      const ViewPoint point = ToViewUnits(event.x, event.y, scale_);
+      events_->Picture1_MouseMove(event.buttons, event.shift, point.X, point.Y);
+      break;
+    }
+    case WindowEvent::Kind::kPress: {
+      const bool views = pointer_capture_.Press(event.button, OverTheView(event.x, event.y));
+      if (event.button == kLeftButton) Act(click_pairing_.Press(event.clicks, views));
+      break;
+    }
+    case WindowEvent::Kind::kRelease:
+      pointer_capture_.Release(event.button);
+      if (event.button == kLeftButton) Act(click_pairing_.Release(OverTheView(event.x, event.y)));
+      break;
+    case WindowEvent::Kind::kCaptureLost:  // no release will come for what is held
+      pointer_capture_.Release(kLeftButton | kRightButton | kMiddleButton);
+      break;
+    case WindowEvent::Kind::kQuit:
+      Cls();
+      End();
+  }
+}
+
+void Win32Forms::Act(ClickAction action) {
+  if (action == ClickAction::kClick) events_->Picture1_Click();
+  if (action == ClickAction::kDblClick) events_->Picture1_DblClick();
+}
+
+// The client area at the size it has now.
+bool Win32Forms::OverTheView(int client_x, int client_y) const {
+  RECT client{};
+  GetClientRect(window_.get(), &client);
+  return OverView(client_x, client_y, client.right, client.bottom, scale_);
+}
+
+// ---- Painting -----------------------------------------------------------------------------
+
+// Form1's surface at one pixel a view pixel: the button face, and over it the view's sunken
+// edge, which lies along the client's top and left and, the view being twice the client's
+// height, only down the right beside it.
+void Win32Forms::DrawFormSurface() {
+  RECT surface{0, 0, kClientWidth, kClientHeight};
+  FillRect(form_dc_.get(), &surface, GetSysColorBrush(COLOR_BTNFACE));
+  RECT view{0, 0, kViewWidth, kViewHeight};
+  DrawEdge(form_dc_.get(), &view, EDGE_SUNKEN, BF_RECT);
+}
+
+bool Win32Forms::PaintWhole(HDC dc) {
+  bool drawn = true;
+  if (scale_ == 1) {
+    drawn = BitBlt(dc, 0, 0, kClientWidth, kClientHeight, form_dc_.get(), 0, 0, SRCCOPY) != 0;
+  } else {
+    // Each pixel a scale x scale block, as it is: no smoothing.
+    SetStretchBltMode(dc, COLORONCOLOR);
+    drawn = StretchBlt(dc, 0, 0, kClientWidth * scale_, kClientHeight * scale_, form_dc_.get(), 0,
+                       0, kClientWidth, kClientHeight, SRCCOPY) != 0;
+  }
+  return PaintPicture(dc) && drawn;
+}
+
+// The view's inner area: the picture from its top-left corner, clipped to the inner area, or
+// the background when the view shows no picture.
+bool Win32Forms::PaintPicture(HDC dc) {
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, kInnerLeft * scale_, kInnerTop * scale_,
+                    (kInnerLeft + kInnerWidth) * scale_, (kInnerTop + kInnerHeight) * scale_);
+  bool drawn = true;
+  const auto* picture = dynamic_cast<const DibPicture*>(picture_);
+  if (picture == nullptr || picture->empty()) {
+    RECT inner{kInnerLeft * scale_, kInnerTop * scale_, (kInnerLeft + kInnerWidth) * scale_,
+               (kInnerTop + kInnerHeight) * scale_};
+    drawn = FillRect(dc, &inner, GetSysColorBrush(COLOR_BTNFACE)) != 0;
+  } else if (scale_ == 1) {
+    drawn = SetDIBitsToDevice(dc, kInnerLeft, kInnerTop, kFrameWidth, kFrameHeight, 0, 0, 0,
+                              kFrameHeight, picture->bits(), &frame_info_, DIB_RGB_COLORS) != 0;
+  } else {
+    SetStretchBltMode(dc, COLORONCOLOR);
+    drawn = StretchDIBits(dc, kInnerLeft * scale_, kInnerTop * scale_, kFrameWidth * scale_,
+                          kFrameHeight * scale_, 0, 0, kFrameWidth, kFrameHeight, picture->bits(),
+                          &frame_info_, DIB_RGB_COLORS, SRCCOPY) != 0;
+  }
+  RestoreDC(dc, saved);
+  return drawn;
+}
+
+void Win32Forms::ShowPictureNow() {
+  if (picture_ != nullptr && dynamic_cast<const DibPicture*>(picture_) == nullptr) {
+    RaiseRunTimeError("the view's picture was not made by this window");
+  }
+  if (!PaintPicture(dc_)) {
+    RaiseRunTimeError(Win32Failure(scale_ == 1 ? "SetDIBitsToDevice" : "StretchDIBits"));
+  }
+  GdiFlush();
+  if (painted_ == nullptr) MarkStartup(StartupMark::kFirstPaint);
+  painted_ = picture_;
+}
+
+}  // namespace radial

@@ -1,0 +1,109 @@
+// The forms run time over Win32: the window Form1 with its frame view Picture1 and the frame
+// holders Image1 to Image12. The window procedure only records what arrives (window_event.hpp)
+// and paints; DoEvents pumps with PeekMessage and then runs the view's event procedures from
+// the records, so that End's exception never unwinds through the system's frames.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/forms.hpp"
+#include "window/frame_pixels.hpp"
+#include "window/input.hpp"
+#include "window/win32/dib_picture.hpp"
+#include "window/win32/handles.hpp"
+#include "window/win32/window_event.hpp"
+
+namespace radial {
+
+// The resource ids the build gives the program (data/windows/radial.rc).
+inline constexpr int kIconResource = 1;
+
+// The window's style: a caption with the system menu (its Close, Alt+F4) and a minimise box;
+// no sizing border and no maximise box, as the designed size is the only one.
+inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+inline constexpr DWORD kWindowExStyle = 0;
+
+// The window's class, registered for the life of the object.
+class WindowClass {
+ public:
+  explicit WindowClass(WNDPROC procedure);
+  ~WindowClass();
+  WindowClass(const WindowClass&) = delete;
+  WindowClass& operator=(const WindowClass&) = delete;
+  const wchar_t* name() const;
+
+ private:
+  HINSTANCE instance_;
+};
+
+class Win32Forms final : public Forms {
+ public:
+  // Called once the window is built and before it is shown, so the frames can be decoded
+  // while the window is made; what it throws ends start-up with the window never shown.
+  using FrameSource = std::function<FramePixels()>;
+
+  // Builds Form1 (geometry.hpp) centred on its monitor's work area and shows it, with the
+  // pictures `take_frames` gives in its frame holders. Drawn at `scale` when given, otherwise
+  // at the one the user and the monitor's density ask for (scale.hpp), chosen again when the
+  // window moves to a monitor of another density. Throws StartupError.
+  explicit Win32Forms(const FrameSource& take_frames, std::optional<int> scale = std::nullopt);
+  ~Win32Forms() override = default;
+  Win32Forms(const Win32Forms&) = delete;
+  Win32Forms& operator=(const Win32Forms&) = delete;
+
+  void Attach(FormEvents& events) override;
+  const IPictureDisp& ImagePicture(int number) override;
+  void SetPicture(const IPictureDisp* picture) override;
+  void DoEvents() override;
+  void Cls() override;
+  [[noreturn]] void End() override;
+  [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
+
+  HWND window() const { return window_.get(); }
+  int scale() const { return scale_; }  // client pixels per view pixel, across and down
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Receive(UINT message, WPARAM wparam, LPARAM lparam);
+  void Record(const WindowEvent& event);
+  void RunRecorded();
+  void Run(const WindowEvent& event);  // the one switch from records to event procedures
+  void Act(ClickAction action);
+  bool OverTheView(int client_x, int client_y) const;
+
+  void Fit(UINT dpi, const RECT* suggested);
+  void DrawFormSurface();
+  bool PaintWhole(HDC dc);
+  bool PaintPicture(HDC dc);
+  void ShowPictureNow();
+
+  std::optional<int> fixed_scale_;
+  WindowClass class_;
+  WindowHandle window_;
+  HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), for the window's life
+  int scale_ = 1;
+  // Form1's own surface at one pixel a view pixel: the button face and the view's sunken
+  // edge, as DrawEdge draws it in the system's colours; blown up by whole pixels at a scale.
+  // The bitmap outlives the DC it is selected into.
+  BitmapHandle form_bitmap_;
+  MemoryDcHandle form_dc_;
+  BITMAPINFO frame_info_{};
+  DibFrameHolders images_;
+  FormEvents* events_ = nullptr;
+  // What the window procedure recorded, in arrival order, until DoEvents runs it. Reserved
+  // once: the pump allocates nothing on an ordinary tick.
+  std::vector<WindowEvent> recorded_;
+  std::size_t next_recorded_ = 0;
+  PointerCapture pointer_capture_;
+  ClickPairing click_pairing_;
+  const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
+  const IPictureDisp* painted_ = nullptr;  // the picture the window shows
+  std::string paint_failure_;  // a drawing call that failed inside WM_PAINT, raised by DoEvents
+};
+
+}  // namespace radial
