@@ -294,7 +294,8 @@ constexpr Ending kEndings[] = {
     {"Close", [](const Capabilities& capabilities) { return capabilities.can_close; },
      "this desktop has no way to close a window", [](Desktop& desktop) { desktop.Close(); }},
     {"Sigterm", [](const Capabilities& capabilities) { return capabilities.can_signal; },
-     "the program is no process to signal here", [](Desktop& desktop) { desktop.Terminate(); }},
+     "SIGTERM is no way to ask the program to end here",
+     [](Desktop& desktop) { desktop.Terminate(); }},
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }

@@ -571,7 +571,7 @@ std::optional<SizeLimits> WindowSizeLimits(XConnection& x, XWindowId window);
 // not ask of it: the scenario is reported as not applicable there, never passed.
 struct Capabilities {
   bool can_close = true;        // the desktop closes windows (a close box, a command)
-  bool can_signal = true;       // the program is a process here, to be sent SIGTERM
+  bool can_signal = true;       // SIGTERM asks the program to end (its own process, here)
   bool has_size_limits = true;  // the window's size limits can be read (SizeLimits)
 };
 
