@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages radial needs to build, test, render its frames and run end to end.
-# Installs only what is missing; does nothing when all is there; safe to run again.
-# Runs apt-get as root, through sudo when not root.
+# Installs the Debian packages radial needs to build, test, render its frames and run end to end,
+# the page in a browser included; with the argument "web", only what the page's build and its
+# tests need (scripts/web.sh). Installs only what is missing; does nothing when all is there;
+# safe to run again. Runs apt-get as root, through sudo when not root.
 set -euo pipefail
+
+web_packages=(
+  # the page: Emscripten (with its clang, lld, Binaryen and Node.js), CMake, pkg-config, and
+  # the tools that unpack a Debian source package (libjpeg-turbo for the browser)
+  emscripten cmake make pkg-config dpkg-dev
+  # the page's tests: Chromium, driven from Node.js
+  chromium nodejs
+)
 
 packages=(
   # build
@@ -27,7 +36,11 @@ packages=(
   clang-format
   # packaging: the package builder's tools and the validators of what is installed
   dpkg-dev file fakeroot desktop-file-utils appstream lintian man-db
+  "${web_packages[@]}"
 )
+if [ "${1:-}" = web ]; then
+  packages=("${web_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -35,6 +48,12 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+
+# npm: Debian's comes as a package of its own; a Node.js from elsewhere (NodeSource's) brings
+# its own and conflicts with Debian's package.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

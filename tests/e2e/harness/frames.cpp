@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "tests/e2e/harness/x_harness.hpp"
 #include "tests/support/decoded_image.hpp"
@@ -153,22 +154,34 @@ Capture FrameSet::ClientAreaShowing(int frame, int offset_x, int offset_y) const
 
 // ---- Screen -----------------------------------------------------------------------------
 
+namespace {
+
+// One capture of the window, seen back at scale 1 and identified.
+FrameMatch LookAtWindow(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale,
+                        Screen::Blocks blocks) {
+  const std::optional<Capture> capture = CaptureWindow(
+      x, area.window, kClientWidth * scale, kClientHeight * scale, area.inside_x, area.inside_y);
+  if (!capture) return {};
+  if (scale == 1) return frames.Identify(*capture);
+  const std::optional<Capture> view_pixels = blocks == Screen::Blocks::kExact
+                                                 ? ViewPixels(*capture, scale)
+                                                 : SampledViewPixels(*capture, scale);
+  if (!view_pixels) return {};
+  return frames.Identify(*view_pixels);
+}
+
+}  // namespace
+
 Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale,
                Blocks blocks)
-    : x_(x), frames_(frames), area_(area), scale_(scale), blocks_(blocks) {}
+    : look_([&x, &frames, area, scale, blocks] {
+        return LookAtWindow(x, frames, area, scale, blocks);
+      }),
+      area_(area) {}
 
-FrameMatch Screen::Look() {
-  const std::optional<Capture> capture =
-      CaptureWindow(x_, area_.window, kClientWidth * scale_, kClientHeight * scale_, area_.inside_x,
-                    area_.inside_y);
-  if (!capture) return {};
-  if (scale_ == 1) return frames_.Identify(*capture);
-  const std::optional<Capture> view_pixels = blocks_ == Blocks::kExact
-                                                 ? ViewPixels(*capture, scale_)
-                                                 : SampledViewPixels(*capture, scale_);
-  if (!view_pixels) return {};
-  return frames_.Identify(*view_pixels);
-}
+Screen::Screen(LookSource look) : look_(std::move(look)) {}
+
+FrameMatch Screen::Look() { return look_(); }
 
 bool Screen::WaitForFrame(int frame, std::chrono::milliseconds limit) {
   return WaitUntil([&] { return Look().frame == frame; }, limit);
