@@ -9,6 +9,9 @@
 #   scripts/web.sh
 #   python3 -m http.server --bind 127.0.0.1 --directory build-web 8000   # then open
 #                                                                        # http://127.0.0.1:8000/
+#   scripts/web.sh figures    # builds, then prints the page's figures (about a minute): the
+#                             # bytes it transfers, the time to its first frame, its share of a
+#                             # core, its start-run period (tests/e2e/browser/figures.js)
 #
 # Everything, Emscripten's cache included, lies in build-web/: removing it starts afresh.
 set -euo pipefail
@@ -74,7 +77,8 @@ sysroot="$cache/sysroot"
 turbojpeg="$sysroot/local"
 if [ ! -f "$turbojpeg/lib/libturbojpeg.a" ]; then
   echo "web: building libjpeg-turbo for the browser" >&2
-  source_tree=$(scripts/debian_source.sh libjpeg-turbo "$out/sources")
+  source_tree=$(scripts/debian_source.sh libjpeg-turbo "$out/sources" 2>"$out/sources.log") ||
+    { cat "$out/sources.log" >&2; exit 1; }
   quietly libjpeg-turbo-configure emcmake cmake -S "$source_tree" -B "$out/libjpeg-turbo" \
     -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=ON \
     -DWITH_JAVA=OFF -DWITH_ARITH_ENC=OFF -DWITH_ARITH_DEC=OFF \
@@ -106,3 +110,7 @@ if ! cmp -s tests/e2e/browser/package-lock.json "$driver/package-lock.json" ||
 fi
 
 echo "web: the page is $out/index.html" >&2
+
+if [ "${1:-}" = figures ]; then
+  NODE_PATH="$driver/node_modules" node tests/e2e/browser/figures.js "$out"
+fi

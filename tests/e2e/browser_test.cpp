@@ -190,6 +190,23 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, PageKeys,
                            return std::string(info.param.name);
                          });
 
+// Keys reach the view while it has the focus: typed after the focus has moved on (Tab), "*"
+// stops nothing; a click on the view takes the focus back (a second click leaves the manual
+// mode the first entered, and the start run goes on), and then "*" stops the run.
+TEST_F(Page, TheViewTakesTheFocusBackWhenClicked) {
+  Open();
+  ASSERT_TRUE(WaitForTheMainLoop());
+  page_.Key("Tab");
+  page_.Key("*");
+  EXPECT_EQ(screen_->WatchChanges(6).size(), 6u) << "a key typed elsewhere stopped the run";
+  page_.MoveTo(kColumn, 100);
+  page_.Click();
+  page_.Click();
+  EXPECT_EQ(screen_->WatchChanges(3).size(), 3u) << "the start run did not go on";
+  page_.Key("*");
+  EXPECT_TRUE(screen_->WaitForStill(kStillSpan).has_value()) << "\"*\" did not stop the run";
+}
+
 // The pointer on the view's top-left pixel makes the pause count 0: the animation runs far
 // faster than the captures that watch it, where at the start pace they see every tick.
 TEST_F(Page, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {

@@ -1,4 +1,5 @@
 // The page's script as the C++ side calls it: the functions of page_library.js.
+// radial_page_take_turn is asynchronous: Asyncify unwinds the program for it and resumes it.
 #pragma once
 
 extern "C" {
@@ -11,4 +12,5 @@ void radial_page_draw_frame(int slot, int source_x, int source_y, int x, int y, 
                             int height, int scale);
 void radial_page_ended();
 void radial_page_failed(const char* line);
+void radial_page_take_turn();
 }

@@ -7,6 +7,7 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     context: null,
     frames: [],
+    turns: null,  // the MessageChannel of radial_page_take_turn
   },
 
   // Makes the canvas #view the client area: its backing store `width` x `height` pixels, its
@@ -76,6 +77,18 @@ mergeInto(LibraryManager.library, {
   radial_page_ended: function() {
     const status = document.getElementById('ended');
     if (status) status.hidden = false;
+  },
+
+  // One turn of the browser's task queue: a message the page posts to itself comes back as a
+  // task of its own, behind the input and rendering the browser has waiting, and unlike a
+  // zero-delay timer it is never held back to 4 ms. Asynchronous: listed in ASYNCIFY_IMPORTS.
+  radial_page_take_turn__deps: ['$RadialPage', '$Asyncify'],
+  radial_page_take_turn: function() {
+    return Asyncify.handleSleep(wakeUp => {
+      if (!RadialPage.turns) RadialPage.turns = new MessageChannel();
+      RadialPage.turns.port1.onmessage = () => wakeUp();
+      RadialPage.turns.port2.postMessage(null);
+    });
   },
 
   // A failure: the page shows its line ("radial: ...").
