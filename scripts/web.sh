@@ -58,16 +58,22 @@ CACHE = '$cache'
 FROZEN_CACHE = False
 NODE_JS = ['/usr/bin/env', 'NODE_PATH=/usr/share/nodejs', '$node']
 EOF
-cmp -s "$config.new" "$config" 2>/dev/null || mv "$config.new" "$config"
-rm -f "$config.new"
-# Emscripten empties its cache when its version or its LLVM changes; the stamp goes with it.
+if cmp -s "$config.new" "$config" 2>/dev/null; then
+  rm "$config.new"
+else
+  mv "$config.new" "$config"
+  rm -rf "$cache"
+fi
+export EM_CONFIG="$config"
+# Emscripten empties its cache at its next run when its version, its LLVM or its configuration
+# has changed: let it, before the cache is looked at.
+emcc --check >/dev/null 2>&1 || true
 if [ ! -f "$cache/sysroot_install.stamp" ]; then
   rm -rf "$cache"
   mkdir -p "$cache"
   cp -rs /usr/share/emscripten/cache/sysroot "$cache/"
   cp /usr/share/emscripten/cache/sysroot_install.stamp "$cache/"
 fi
-export EM_CONFIG="$config"
 sysroot="$cache/sysroot"
 
 # ---- libjpeg-turbo for the browser ------------------------------------------------------------

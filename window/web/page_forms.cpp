@@ -104,15 +104,15 @@ PageForms::PageForms(FramePixels pixels, int scale, MainThread& main_thread)
   // Keys come to the canvas, which has the focus. The pointer is watched over the whole
   // window: a move or press off the canvas is none of the view's, but while the left button,
   // pressed over the view, is held, the view has the pointer wherever it goes.
-  constexpr int kCapturePhase = 0;
+  constexpr int kBubbling = EM_FALSE;  // not in the capturing phase
   const auto* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  if (emscripten_set_keydown_callback(kCanvasSelector, this, kCapturePhase, OnKeyDown) !=
+  if (emscripten_set_keydown_callback(kCanvasSelector, this, kBubbling, OnKeyDown) !=
           EMSCRIPTEN_RESULT_SUCCESS ||
-      emscripten_set_mousedown_callback(window, this, kCapturePhase, OnMouse) !=
+      emscripten_set_mousedown_callback(window, this, kBubbling, OnMouse) !=
           EMSCRIPTEN_RESULT_SUCCESS ||
-      emscripten_set_mouseup_callback(window, this, kCapturePhase, OnMouse) !=
+      emscripten_set_mouseup_callback(window, this, kBubbling, OnMouse) !=
           EMSCRIPTEN_RESULT_SUCCESS ||
-      emscripten_set_mousemove_callback(window, this, kCapturePhase, OnMouse) !=
+      emscripten_set_mousemove_callback(window, this, kBubbling, OnMouse) !=
           EMSCRIPTEN_RESULT_SUCCESS) {
     throw StartupError("the page's input cannot be watched",
                        "the browser refused an event listener", "emscripten_set_*_callback");
