@@ -68,11 +68,14 @@ constexpr Rect kVisibleInner{kInnerLeft, kInnerTop,
                              std::min(kInnerWidth, kClientWidth - kInnerLeft),
                              std::min(kInnerHeight, kClientHeight - kInnerTop)};
 
-}  // namespace
-
+// What a keydown's `key` types into the view: nothing for a key that types no character
+// (Shift, F5, Tab, arrows, a dead key), the KeyPress code of Escape, Enter and Backspace, and
+// every other key as the one character it types, whichever keyboard it comes from.
 bool KeyTypesIntoView(std::string_view key) {
   return ControlKeyCode(key).has_value() || IsOneCharacter(key);
 }
+
+}  // namespace
 
 // ---- The recorded events ----------------------------------------------------------------
 

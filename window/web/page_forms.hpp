@@ -107,9 +107,4 @@ class PageForms final : public Forms {
   bool damaged_ = true;                    // the whole canvas needs drawing
 };
 
-// What a keydown's `key` types into the view: nothing for a key that types no character
-// (Shift, F5, Tab, arrows, a dead key), the KeyPress code of Escape, Enter and Backspace, and
-// every other key as the one character it types, whichever keyboard it comes from.
-bool KeyTypesIntoView(std::string_view key);
-
 }  // namespace radial
