@@ -2,8 +2,8 @@
 # Installs what is missing, checks the layout of the C++ files, builds, and runs every test:
 # the normal build first, then the tests again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the tests that start the frame decoding thread built with
-# ThreadSanitizer; then radial for Windows, cross-built and tested under Wine. Warnings are
-# errors.
+# ThreadSanitizer; then radial for Windows, cross-built and tested under Wine; then the page,
+# built with Emscripten and tested in headless Chromium. Warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,7 +14,8 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIAL_WERROR=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+# The page's tests (label web) run below, once the page is built.
+ctest --test-dir build --output-on-failure -j"$jobs" -LE web
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
   -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
@@ -33,3 +34,9 @@ SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
 # Windows: radial.exe and its installer cross-built with mingw-w64, the Win32 layer's tests
 # and the program end to end under Wine on a private Xvfb (scripts/windows.sh).
 ./scripts/windows.sh --test
+
+# The page (scripts/web.sh: libjpeg-turbo and the page built with Emscripten in build-web, the
+# browser driver's packages installed there), then its end-to-end tests in headless Chromium,
+# one at a time; the normal build above built them.
+./scripts/web.sh
+ctest --test-dir build --output-on-failure -L web
