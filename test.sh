@@ -3,7 +3,8 @@
 # radial for Windows first, cross-built, with its unit tests under Wine; then the normal build,
 # whose end-to-end tests also run the Windows build under Wine; then the tests again built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, then the tests that start the frame
-# decoding thread built with ThreadSanitizer. Warnings are errors.
+# decoding thread built with ThreadSanitizer; then the page, built with Emscripten and tested
+# in headless Chromium. Warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,7 +22,8 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIAL_WERROR=ON \
   -DRADIAL_WINDOWS_BUILD="$PWD/build-windows"
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+# The page's tests (label web) run below, once the page is built.
+ctest --test-dir build --output-on-failure -j"$jobs" -LE web
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
   -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
@@ -36,3 +38,9 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
 cmake --build build-tsan -j"$jobs" --target window_tests
 SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
   build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*'
+
+# The page (scripts/web.sh: libjpeg-turbo and the page built with Emscripten in build-web, the
+# browser driver's packages installed there), then its end-to-end tests in headless Chromium,
+# one at a time; the normal build above built them.
+./scripts/web.sh
+ctest --test-dir build --output-on-failure -L web

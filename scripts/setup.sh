@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages radial needs to build, test, render its frames and run end to end.
-# Installs only what is missing; does nothing when all is there; safe to run again.
-# Runs apt-get as root, through sudo when not root.
+# Installs the Debian packages radial needs to build, test, render its frames and run end to end,
+# the page in a browser included; with the argument "web", only what the page's build and its
+# tests need (scripts/web.sh). Installs only what is missing; does nothing when all is there;
+# safe to run again. Runs apt-get as root, through sudo when not root.
 set -euo pipefail
+
+web_packages=(
+  # the page: Emscripten (with its clang, lld, Binaryen and Node.js), CMake, pkg-config, and
+  # the tools that unpack a Debian source package (libjpeg-turbo for the browser)
+  emscripten cmake make pkg-config dpkg-dev
+  # the page's tests: Chromium, driven from Node.js
+  chromium nodejs
+)
 
 packages=(
   # build
@@ -33,7 +42,11 @@ packages=(
   # Windows (scripts/windows.sh): the cross compiler, libjpeg-turbo's SIMD code, the icon,
   # the installer, and Wine to test it all
   g++-mingw-w64-x86-64-posix nasm icoutils nsis wine wine64
+  "${web_packages[@]}"
 )
+if [ "${1:-}" = web ]; then
+  packages=("${web_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -41,6 +54,12 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+
+# npm: Debian's comes as a package of its own; a Node.js from elsewhere (NodeSource's) brings
+# its own and conflicts with Debian's package.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

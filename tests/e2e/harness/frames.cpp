@@ -158,7 +158,11 @@ Capture FrameSet::ClientAreaShowing(int frame, int offset_x, int offset_y) const
 // ---- Screen -----------------------------------------------------------------------------
 
 Screen::Screen(const FrameSet& frames, ViewCapture capture)
-    : frames_(frames), capture_(std::move(capture)) {}
+    : look_([&frames, capture = std::move(capture)]() -> FrameMatch {
+        const std::optional<Capture> view_pixels = capture();
+        if (!view_pixels) return {};
+        return frames.Identify(*view_pixels);
+      }) {}
 
 Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale,
                Blocks blocks)
@@ -173,11 +177,9 @@ Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, i
   area_ = area;
 }
 
-FrameMatch Screen::Look() {
-  const std::optional<Capture> view_pixels = capture_();
-  if (!view_pixels) return {};
-  return frames_.Identify(*view_pixels);
-}
+Screen::Screen(LookSource look) : look_(std::move(look)) {}
+
+FrameMatch Screen::Look() { return look_(); }
 
 bool Screen::WaitForFrame(int frame, std::chrono::milliseconds limit) {
   return WaitUntil([&] { return Look().frame == frame; }, limit);

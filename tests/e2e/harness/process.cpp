@@ -1,6 +1,8 @@
-// Child processes for the harness: environments, posix_spawn with captured output, waiting
-// with a limit, resident memory, and adopting what a child leaves behind.
+// Child processes for the harness: environments, posix_spawn with captured output (or pipes
+// for a conversation in lines), waiting with a limit, resident memory, and adopting what a
+// child leaves behind.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -106,8 +108,10 @@ std::string ExitStatus::Describe() const {
 
 // ---- ChildProcess -----------------------------------------------------------------------
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& environment)
-    : stdout_path_(MakeOutputFile("stdout")), stderr_path_(MakeOutputFile("stderr")) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& environment,
+                           ChildStreams streams)
+    : stdout_path_(streams == ChildStreams::kFiles ? MakeOutputFile("stdout") : std::string()),
+      stderr_path_(MakeOutputFile("stderr")) {
   if (argv.empty()) throw HarnessError("a child process needs a program");
   std::vector<std::string> arguments = argv;
   std::vector<char*> argument_pointers;
@@ -118,11 +122,32 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
   for (std::string& entry : entries) entry_pointers.push_back(entry.data());
   entry_pointers.push_back(nullptr);
 
+  // Both ends close on exec: the child gets its own ends as its standard streams only.
+  int input_pipe[2] = {-1, -1};
+  int output_pipe[2] = {-1, -1};
+  if (streams == ChildStreams::kPipes) {
+    if (pipe2(input_pipe, O_CLOEXEC) != 0 || pipe2(output_pipe, O_CLOEXEC) != 0) {
+      const int error = errno;
+      for (const int end : {input_pipe[0], input_pipe[1], output_pipe[0], output_pipe[1]}) {
+        if (end >= 0) close(end);
+      }
+      std::filesystem::remove(stderr_path_);
+      throw HarnessError(std::string("cannot make a pipe to a child: ") + std::strerror(error));
+    }
+    // A child that stops reading must not end this process by SIGPIPE: WriteLine says so.
+    signal(SIGPIPE, SIG_IGN);
+  }
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path_.c_str(),
-                                   O_WRONLY | O_TRUNC, 0);
+  if (streams == ChildStreams::kPipes) {
+    posix_spawn_file_actions_adddup2(&actions, input_pipe[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output_pipe[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path_.c_str(),
+                                     O_WRONLY | O_TRUNC, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path_.c_str(),
                                    O_WRONLY | O_TRUNC, 0);
   // Its own process group, so a signal typed at the test's terminal does not reach it twice.
@@ -134,8 +159,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
                                   argument_pointers.data(), entry_pointers.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (streams == ChildStreams::kPipes) {
+    close(input_pipe[0]);
+    close(output_pipe[1]);
+    input_ = input_pipe[1];
+    output_ = output_pipe[0];
+  }
   if (failed != 0) {
-    std::filesystem::remove(stdout_path_);
+    if (input_ >= 0) close(std::exchange(input_, -1));
+    if (output_ >= 0) close(std::exchange(output_, -1));
+    if (!stdout_path_.empty()) std::filesystem::remove(stdout_path_);
     std::filesystem::remove(stderr_path_);
     throw HarnessError("cannot start " + arguments[0] + ": " + std::strerror(failed));
   }
@@ -145,12 +178,18 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       status_(std::move(other.status_)),
       stdout_path_(std::move(other.stdout_path_)),
-      stderr_path_(std::move(other.stderr_path_)) {
+      stderr_path_(std::move(other.stderr_path_)),
+      input_(std::exchange(other.input_, -1)),
+      output_(std::exchange(other.output_, -1)),
+      unread_(std::move(other.unread_)) {
   other.stdout_path_.clear();
   other.stderr_path_.clear();
 }
 
 ChildProcess::~ChildProcess() {
+  // Its input closed first: a driver that ends when its input does gets the chance to.
+  if (input_ >= 0) close(input_);
+  if (output_ >= 0) close(output_);
   if (pid_ > 0) Kill();
   std::error_code ignored;
   if (!stdout_path_.empty()) std::filesystem::remove(stdout_path_, ignored);
@@ -189,7 +228,9 @@ void ChildProcess::Kill() {
   }
 }
 
-std::string ChildProcess::StandardOutput() const { return ReadWholeFile(stdout_path_); }
+std::string ChildProcess::StandardOutput() const {
+  return stdout_path_.empty() ? std::string() : ReadWholeFile(stdout_path_);
+}
 std::string ChildProcess::StandardError() const { return ReadWholeFile(stderr_path_); }
 
 std::optional<long> ChildProcess::ResidentKilobytes() const {
@@ -199,6 +240,47 @@ std::optional<long> ChildProcess::ResidentKilobytes() const {
     if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
   }
   return std::nullopt;  // a zombie has no VmRSS
+}
+
+bool ChildProcess::WriteLine(std::string_view line) {
+  if (input_ < 0) throw HarnessError("the child's standard input is no pipe, or closed");
+  std::string text(line);
+  text += '\n';
+  for (std::size_t written = 0; written < text.size();) {
+    const ssize_t count = write(input_, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    written += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+void ChildProcess::CloseInput() {
+  if (input_ >= 0) close(std::exchange(input_, -1));
+}
+
+std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds limit) {
+  if (output_ < 0) throw HarnessError("the child's standard output is no pipe");
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (const std::size_t end = unread_.find('\n'); end != std::string::npos) {
+      std::string line = unread_.substr(0, end);
+      unread_.erase(0, end + 1);
+      return line;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd ready{output_, POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return std::nullopt;
+    char buffer[65536];
+    const ssize_t count = read(output_, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return std::nullopt;  // its output has ended
+    unread_.append(buffer, static_cast<std::size_t>(count));
+  }
 }
 
 Finished RunToEnd(const std::vector<std::string>& argv, const Environment& environment,

@@ -86,13 +86,19 @@ struct ExitStatus {
   friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
 };
 
+// How a child's standard input and output are connected: /dev/null and a file that can be
+// read while it runs, or pipes to this process, for a conversation in lines with a driver.
+enum class ChildStreams { kFiles, kPipes };
+
 // A child process started with posix_spawn: argv[0] is a path (or a name looked up in PATH),
 // standard input is /dev/null, standard output and standard error go to files of their own
-// that can be read while it runs. The destructor kills it (SIGKILL) if it still runs, reaps
-// it and removes the files.
+// that can be read while it runs; with ChildStreams::kPipes standard input and output are
+// pipes (WriteLine, ReadLine) and only standard error goes to a file. The destructor kills it
+// (SIGKILL) if it still runs, reaps it and removes the files.
 class ChildProcess {
  public:
-  ChildProcess(const std::vector<std::string>& argv, const Environment& environment);
+  ChildProcess(const std::vector<std::string>& argv, const Environment& environment,
+               ChildStreams streams = ChildStreams::kFiles);
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;
@@ -117,11 +123,24 @@ class ChildProcess {
   // Its resident memory (VmRSS of /proc/<pid>/status) in kilobytes; nullopt once it ended.
   std::optional<long> ResidentKilobytes() const;
 
+  // With ChildStreams::kPipes: `line` and a newline to its standard input; false when it no
+  // longer reads it.
+  bool WriteLine(std::string_view line);
+  // With ChildStreams::kPipes: the next line of its standard output, without the newline;
+  // nullopt when none comes within `limit` or the output has ended.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds limit = kGenerousLimit);
+  // With ChildStreams::kPipes: closes its standard input, which a driver takes as the sign to
+  // end.
+  void CloseInput();
+
  private:
   pid_t pid_ = -1;
   std::optional<ExitStatus> status_;
   std::string stdout_path_;
   std::string stderr_path_;
+  int input_ = -1;      // kPipes: the write end of its standard input
+  int output_ = -1;     // kPipes: the read end of its standard output
+  std::string unread_;  // kPipes: output read but not yet handed out as a line
 };
 
 // Runs a program to its end (up to `limit`, then kills it) and gives what it printed.
@@ -332,6 +351,9 @@ class Screen {
   enum class Blocks { kExact, kSampled };
   Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale = 1,
          Blocks blocks = Blocks::kExact);
+  // The client area seen some other way (a browser's canvas): `look` tells what it shows now.
+  using LookSource = std::function<FrameMatch()>;
+  explicit Screen(LookSource look);
 
   // One capture, identified. frame -1 also when the window is gone.
   FrameMatch Look();
@@ -363,8 +385,7 @@ class Screen {
   const ClientArea& area() const { return area_; }
 
  private:
-  const FrameSet& frames_;
-  ViewCapture capture_;
+  LookSource look_;
   ClientArea area_;
 };
 

@@ -1,0 +1,328 @@
+// The page end to end in headless Chromium, through the browser driver (harness/browser.hpp):
+// its title, the start run on the canvas pixel for pixel, the keys from both keyboards, the
+// pointer's pace and the manual mode, the ways it ends and starts again, the canvas at a
+// device pixel ratio of 2, and a frame that does not decode.
+#include "tests/e2e/harness/browser.hpp"
+
+#include "tests/e2e/session.hpp"
+
+namespace radial::e2e {
+namespace {
+
+const BrowserSetup kSetup{RADIAL_WEB_DIR, RADIAL_BROWSER_DRIVER,
+                          RADIAL_WEB_DIR "/driver/node_modules"};
+
+// Client pixel column for pointer positions in the view.
+constexpr int kColumn = 200;
+
+class Page : public testing::Test {
+ public:
+  static void SetUpTestSuite() { frames_ = new FrameSet(RADIAL_FRAMES_DIR); }
+  static void TearDownTestSuite() {
+    delete frames_;
+    frames_ = nullptr;
+  }
+
+  void TearDown() override {
+    if (HasFailure()) std::cerr << "the browser driver's log:\n" << page_.DriverLog() << "\n";
+  }
+
+  // Loads the page at `ratio` and watches its canvas, seen back at scale 1.
+  // Every look is exact (ExactLooks): a frame is seen only where every pixel is the one the
+  // desktop draws.
+  void Open(int ratio = 1) {
+    page_.Load(ratio);
+    screen_.emplace(page_.ExactLooks(*frames_, ratio));
+  }
+
+  // Waits for the main loop: past the loading sequence, which shows frame 0 and then takes
+  // the other frames, handling input on the way that the start values then overwrite.
+  bool WaitForTheMainLoop() {
+    const std::optional<int> first = screen_->WaitForAnyFrame();
+    return first && screen_->WaitForChangeFrom(*first);
+  }
+
+  // Stops the start run ("*" steps one frame and stops); the frame it stands on.
+  std::optional<int> Stop() {
+    if (!WaitForTheMainLoop()) return std::nullopt;
+    page_.Key("*");
+    return screen_->WaitForStill(kStillSpan);
+  }
+
+  // A click in the start run, then one move down, which steps forward and stops there: the
+  // frame it stopped on.
+  std::optional<int> EnterManualMode() {
+    if (!WaitForTheMainLoop()) return std::nullopt;
+    page_.MoveTo(kColumn, 100);
+    page_.Click();
+    page_.MoveTo(kColumn, 150);
+    return screen_->WaitForStill(kStillSpan);
+  }
+
+ protected:
+  // What a full capture of the canvas shows, for a failure message: the nearest frame and how
+  // far it is from it.
+  std::string Described(int scale) {
+    const std::optional<CanvasCapture> canvas = page_.CaptureCanvas();
+    if (!canvas) return "a canvas at no whole scale";
+    const std::optional<Capture> view = ViewPixels(canvas->pixels, scale);
+    if (canvas->scale != scale || !view) {
+      return "a canvas at scale " + std::to_string(canvas->scale) + " not in blocks of " +
+             std::to_string(scale);
+    }
+    const FrameMatch match = frames_->Identify(*view);
+    return "a canvas nearest to frame " + std::to_string(match.frame) + ", a mean difference of " +
+           std::to_string(match.difference) + (match.edge_intact ? "" : ", its edge wrong");
+  }
+
+  // Whether the canvas shows Form1's cleared surface, the button face everywhere.
+  bool Cleared() {
+    const std::optional<CanvasCapture> canvas = page_.CaptureCanvas();
+    return canvas && std::all_of(canvas->pixels.pixels.begin(), canvas->pixels.pixels.end(),
+                                 [](const Rgb& pixel) {
+                                   return pixel == Rgb{kButtonFace.r, kButtonFace.g, kButtonFace.b};
+                                 });
+  }
+
+  static inline FrameSet* frames_ = nullptr;  // decoded once for the whole suite
+  BrowserPage page_{kSetup};
+  std::optional<Screen> screen_;
+};
+
+TEST_F(Page, IsTitledWithTheCaptionAndPlaysTheStartRunFromFrameZeroEveryFrameExactly) {
+  Open();
+  EXPECT_TRUE(WaitUntil([&] { return page_.Title() == kCaption; })) << page_.Title();
+  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(26);
+  ASSERT_EQ(seen.size(), 26u) << SightedFrames(seen) << "; now " << Described(1);
+  EXPECT_EQ(seen.front().frame, 0) << SightedFrames(seen);
+  ExpectForwardOneFrameATick(seen);
+  EXPECT_EQ(page_.ErrorLine(), "");
+}
+
+TEST_F(Page, AtDevicePixelRatioTwoDrawsEveryPixelAsATwoByTwoBlockAndTakesThePointer) {
+  Open(2);
+  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value()) << Described(2);
+  const std::optional<CanvasCapture> canvas = page_.CaptureCanvas();
+  ASSERT_TRUE(canvas.has_value());
+  EXPECT_EQ(canvas->scale, 2);
+  EXPECT_EQ(canvas->pixels.width, 2 * kClientWidth);
+  EXPECT_EQ(canvas->pixels.height, 2 * kClientHeight);
+  const std::optional<Capture> view = ViewPixels(canvas->pixels, 2);
+  ASSERT_TRUE(view.has_value()) << "a block of 2 x 2 pixels holds more than one colour";
+  const int shown = frames_->Identify(*view).frame;
+  ASSERT_GE(shown, 0);
+  EXPECT_TRUE(view->pixels == frames_->ClientAreaShowing(shown).pixels) << Described(2);
+
+  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(8);
+  ASSERT_EQ(seen.size(), 8u) << SightedFrames(seen) << "; now " << Described(2);
+  ExpectForwardOneFrameATick(seen);
+
+  // The pointer in CSS pixels, each a view pixel: a click and moves down step the engine.
+  const std::optional<int> stopped = EnterManualMode();
+  ASSERT_TRUE(stopped.has_value());
+  page_.MoveTo(kColumn, 250);
+  EXPECT_EQ(screen_->WaitForChangeFrom(*stopped), FrameAt(*stopped, 1));
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), FrameAt(*stopped, 1));
+}
+
+// The two keyboards' key names of the four command keys, as the browser names them.
+struct Keyboard {
+  const char* name;
+  const char* run_forward;   // "+"
+  const char* run_backward;  // "-"
+  const char* step_forward;  // "*"
+  const char* step_back;     // "/"
+};
+
+class PageKeys : public Page, public testing::WithParamInterface<Keyboard> {};
+
+// Keys are taken by the character typed, from the view that has had the focus since the page
+// loaded: steps, keys that are no command, runs both ways, then Escape.
+TEST_P(PageKeys, StepRunAndQuitByTheCharacterTyped) {
+  const Keyboard& keys = GetParam();
+  Open();
+  const std::optional<int> stopped = Stop();
+  ASSERT_TRUE(stopped.has_value()) << "the animation never came to rest after \"*\"";
+
+  struct Step {
+    const char* key;
+    int moved_by;
+  };
+  const Step steps[] = {{keys.step_forward, +1}, {keys.step_back, -1}, {keys.step_back, -1}};
+  int expected = *stopped;
+  for (const Step& step : steps) {
+    const int before = expected;
+    expected = FrameAt(expected, step.moved_by);
+    page_.Key(step.key);
+    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected) << "after " << step.key;
+  }
+  for (const char* no_command : {"a", "0", "Enter", "Backspace", "Shift", "ArrowLeft", "="}) {
+    page_.Key(no_command);
+  }
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected) << "after keys that are no command";
+
+  struct Run {
+    const char* key;
+    int direction;
+  };
+  for (const Run& run : {Run{keys.run_forward, +1}, Run{keys.run_backward, -1}}) {
+    page_.Key(run.key);
+    const std::vector<Screen::Sighting> seen = screen_->WatchChanges(6);
+    ASSERT_EQ(seen.size(), 6u) << "after " << run.key;
+    int steps_in_direction = 0;
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+      const int moved = FrameAt(ForwardStep(seen[i - 1].frame, seen[i].frame) * run.direction, 0);
+      if (moved == 1 || moved == 2) ++steps_in_direction;
+    }
+    EXPECT_GE(steps_in_direction, 4) << "after " << run.key << ": " << SightedFrames(seen);
+  }
+
+  page_.Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
+  EXPECT_TRUE(Cleared());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, PageKeys,
+                         testing::Values(Keyboard{"MainKeyboard", "+", "-", "*", "/"},
+                                         Keyboard{"Keypad", "NumpadAdd", "NumpadSubtract",
+                                                  "NumpadMultiply", "NumpadDivide"}),
+                         [](const testing::TestParamInfo<Keyboard>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Keys reach the view while it has the focus: typed after the focus has moved on (Tab), "*"
+// stops nothing; a click on the view takes the focus back (a second click leaves the manual
+// mode the first entered, and the start run goes on), and then "*" stops the run.
+TEST_F(Page, TheViewTakesTheFocusBackWhenClicked) {
+  Open();
+  ASSERT_TRUE(WaitForTheMainLoop());
+  page_.Key("Tab");
+  page_.Key("*");
+  EXPECT_EQ(screen_->WatchChanges(6).size(), 6u) << "a key typed elsewhere stopped the run";
+  page_.MoveTo(kColumn, 100);
+  page_.Click();
+  page_.Click();
+  EXPECT_EQ(screen_->WatchChanges(3).size(), 3u) << "the start run did not go on";
+  page_.Key("*");
+  EXPECT_TRUE(screen_->WaitForStill(kStillSpan).has_value()) << "\"*\" did not stop the run";
+}
+
+// The pointer on the view's top-left pixel makes the pause count 0: the animation runs far
+// faster than the captures that watch it, where at the start pace they see every tick.
+TEST_F(Page, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
+  Open();
+  const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
+  ASSERT_EQ(start_pace.size(), 9u);
+  page_.MoveTo(kInnerLeft, kInnerTop);
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(16);
+  ASSERT_EQ(top_left_pace.size(), 16u);
+  ExpectForwardOneFrameATick(start_pace);
+  EXPECT_GE(LongJumps(top_left_pace), 6) << SightedFrames(top_left_pace);
+}
+
+// In manual mode each move over the view steps: down (or level) forward, up back. A move off
+// the canvas is none of the view's, so the move back onto it is compared with the last one
+// over the view.
+TEST_F(Page, AClickThenMovesStepTheEngineAndMovesOffTheViewDoNot) {
+  Open();
+  const std::optional<int> stopped = EnterManualMode();
+  ASSERT_TRUE(stopped.has_value());
+  struct Move {
+    int x;
+    int y;
+    int moved_by;  // 0: off the view, nothing moves
+  };
+  const Move moves[] = {{kColumn, 200, +1}, {kColumn, 300, +1}, {kColumn, 120, -1},
+                        {kColumn, 121, +1}, {350, 121, +1},     {600, 121, 0},
+                        {600, 10, 0},       {kColumn, 130, +1}, {-40, 300, 0},
+                        {kColumn, 20, -1}};
+  int expected = *stopped;
+  for (const Move& move : moves) {
+    const int before = expected;
+    expected = FrameAt(expected, move.moved_by);
+    page_.MoveTo(move.x, move.y);
+    if (move.moved_by == 0) {
+      EXPECT_EQ(screen_->WaitForStill(kStillSpan), before)
+          << "moving to " << move.x << ", " << move.y;
+    } else {
+      EXPECT_EQ(screen_->WaitForChangeFrom(before), expected)
+          << "moving to " << move.x << ", " << move.y;
+    }
+  }
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
+}
+
+// A click off the canvas is none of the view's: the move onto the view that follows sets the
+// pace, where in manual mode it would have stepped one frame and stopped.
+TEST_F(Page, AClickOffTheViewLeavesTheNormalMode) {
+  Open();
+  ASSERT_TRUE(WaitForTheMainLoop());
+  page_.MoveTo(600, 100);
+  page_.Click();
+  page_.MoveTo(kColumn, 300);
+  EXPECT_EQ(screen_->WatchChanges(6).size(), 6u) << "the animation came to rest";
+}
+
+// Every way out: the page says the program has ended, the view is cleared, no error shows,
+// and the page's button starts it again.
+struct EndingCase {
+  const char* name;
+  std::optional<int> (Page::*prepare)();  // nullptr: the start run as it is
+  void (*end)(BrowserPage& page);
+};
+
+class PageEnds : public Page, public testing::WithParamInterface<EndingCase> {
+ public:
+  std::optional<int> Prepare() { return (this->*GetParam().prepare)(); }
+};
+
+TEST_P(PageEnds, ItSaysSoClearsTheViewAndStartsAgain) {
+  Open();
+  ASSERT_TRUE(WaitForTheMainLoop());
+  if (GetParam().prepare != nullptr) {
+    ASSERT_TRUE(Prepare().has_value());
+  }
+  GetParam().end(page_);
+  EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
+  EXPECT_TRUE(Cleared());
+  EXPECT_EQ(page_.ErrorLine(), "");
+
+  page_.StartAgain();
+  EXPECT_FALSE(page_.Ended());
+  EXPECT_EQ(screen_->WatchChanges(4).size(), 4u) << "the start run does not play again";
+}
+
+void PressEscape(BrowserPage& page) { page.Key("Escape"); }
+void DoubleClickOnTheView(BrowserPage& page) {
+  page.MoveTo(300, 200);
+  page.DoubleClick();
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, PageEnds,
+                         testing::Values(EndingCase{"Escape", nullptr, PressEscape},
+                                         EndingCase{"EscapeWhenStopped", &Page::Stop, PressEscape},
+                                         EndingCase{"DoubleClick", nullptr, DoubleClickOnTheView},
+                                         EndingCase{"DoubleClickInManualMode",
+                                                    &Page::EnterManualMode, DoubleClickOnTheView}),
+                         [](const testing::TestParamInfo<EndingCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A frame that does not decode (the page built with frame 9 cut short): the page shows the
+// failure line, and the view is never drawn.
+TEST_F(Page, WithAFrameThatDoesNotDecodeShowsTheFailureAndDrawsNothing) {
+  page_.Load(1, "truncated-frame/index.html");
+  std::string line;
+  EXPECT_TRUE(WaitUntil([&] { return !(line = page_.ErrorLine()).empty(); }));
+  constexpr std::string_view kFailure = "radial: frame 9 (frame09.jpg) cannot be decoded: ";
+  EXPECT_TRUE(line.starts_with(kFailure)) << line;
+  EXPECT_GT(line.size(), kFailure.size()) << "no reason after the colon";
+  EXPECT_FALSE(page_.Ended());
+  const std::optional<CanvasCapture> canvas = page_.CaptureCanvas();
+  ASSERT_TRUE(canvas.has_value());
+  EXPECT_EQ(frames_->Identify(canvas->pixels).frame, -1);
+}
+
+}  // namespace
+}  // namespace radial::e2e

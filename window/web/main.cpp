@@ -1,0 +1,71 @@
+// The page's program: decode the frame set, hand it to the page's canvas at the scale the
+// screen's density asks for, activate Form1, and say in the page how the program ended. The
+// endless main loop runs as it is: its pauses hand the page's thread back to the browser
+// (main_thread.hpp).
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "frames/frame_set.hpp"
+#include "player/form.hpp"
+#include "window/errors.hpp"
+#include "window/frame_pixels.hpp"
+#include "window/scale.hpp"
+#include "window/web/main_thread.hpp"
+#include "window/web/page.hpp"
+#include "window/web/page_forms.hpp"
+
+namespace {
+
+void ShowFailure(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  radial_page_failed(line.c_str());
+}
+
+// The scale of the canvas's backing store: the desktop's rule, with the screen's density
+// (devicePixelRatio) as the display's own scale. The canvas keeps its CSS size whatever the
+// scale, so there is nothing for it to fit.
+int CanvasScale() {
+  radial::ScaleSources sources;
+  sources.display_scale = emscripten_get_device_pixel_ratio();
+  return radial::ChooseScale(sources);
+}
+
+int Run() {
+  radial::SteadyPauseClock clock;
+  radial::MainThread main_thread(clock);
+  // Every frame is decoded before anything shows, so a frame that does not decode ends the
+  // program with the view never drawn.
+  radial::PageForms forms(
+      radial::DecodeFramePixels(radial::EmbeddedFrames(), radial::PixelLayout::kRgba),
+      CanvasScale(), main_thread);
+  try {
+    radial::PagePauseSleeper sleeper(main_thread, clock);
+    radial::Form1 form(forms, clock, sleeper);
+    form.Form_Activate();  // Activate: returns only by an exception
+  } catch (const radial::ProgramEnded&) {
+    radial_page_ended();
+    return 0;
+  } catch (const radial::RunTimeError&) {
+    return 1;  // already shown
+  } catch (const std::exception& error) {
+    ShowFailure(radial::RunTimeErrorLine(error.what()));
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main() {
+  try {
+    return Run();
+  } catch (const radial::StartupError& error) {
+    ShowFailure(radial::StartupFailureLine(error));
+    return 1;
+  } catch (const std::exception& error) {
+    ShowFailure(radial::RunTimeErrorLine(error.what()));
+    return 1;
+  }
+}
