@@ -1,5 +1,6 @@
 // The end-to-end matrix: the program's core behaviour on every desktop it meets, one table of
-// scenarios over one table of desktops (plain X, X window managers, Wayland compositors). Each
+// scenarios over one table of desktops (plain X, X window managers, Wayland compositors, and
+// the Windows build under Wine where the build knows one: RADIAL_WINDOWS_PROGRAM). Each
 // scenario starts the program once and checks what that one run can show; each ends the
 // program and checks it ended with status 0 and said nothing. A scenario that needs what a
 // desktop cannot do is reported as skipped there, with the reason.
@@ -19,7 +20,19 @@ namespace {
 
 constexpr DesktopKind kDesktops[] = {
     DesktopKind::kPlainX, DesktopKind::kOpenbox, DesktopKind::kFluxbox, DesktopKind::kI3,
-    DesktopKind::kWeston, DesktopKind::kSway,    DesktopKind::kCage};
+    DesktopKind::kWeston, DesktopKind::kSway,    DesktopKind::kCage,
+#ifdef RADIAL_WINDOWS_PROGRAM
+    DesktopKind::kWine,
+#endif
+};
+
+// The program a desktop runs: the Windows build's on Wine, the Linux one everywhere else.
+std::string ProgramOn([[maybe_unused]] DesktopKind kind) {
+#ifdef RADIAL_WINDOWS_PROGRAM
+  if (kind == DesktopKind::kWine) return RADIAL_WINDOWS_PROGRAM;
+#endif
+  return RADIAL_PROGRAM;
+}
 
 // The designed caption, blanks included.
 static_assert(std::string_view(kCaption).size() == 86);
@@ -42,7 +55,7 @@ class Matrix : public testing::Test {
 
   // The desktop's session, and the program started on it; fails when its window never shows.
   void StartOn(DesktopKind kind) {
-    desktop_ = MakeDesktop(kind, RADIAL_PROGRAM);
+    desktop_ = MakeDesktop(kind, ProgramOn(kind));
     ASSERT_TRUE(desktop_->Start()) << "the program's window never showed on " << desktop_->Name();
     screen_.emplace(*frames_, [this] { return desktop_->CaptureView(); });
   }
@@ -281,7 +294,8 @@ constexpr Ending kEndings[] = {
     {"Close", [](const Capabilities& capabilities) { return capabilities.can_close; },
      "this desktop has no way to close a window", [](Desktop& desktop) { desktop.Close(); }},
     {"Sigterm", [](const Capabilities& capabilities) { return capabilities.can_signal; },
-     "the program is no process to signal here", [](Desktop& desktop) { desktop.Terminate(); }},
+     "SIGTERM is no way to ask the program to end here",
+     [](Desktop& desktop) { desktop.Terminate(); }},
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }

@@ -592,13 +592,14 @@ std::optional<SizeLimits> WindowSizeLimits(XConnection& x, XWindowId window);
 // not ask of it: the scenario is reported as not applicable there, never passed.
 struct Capabilities {
   bool can_close = true;        // the desktop closes windows (a close box, a command)
-  bool can_signal = true;       // the program is a process here, to be sent SIGTERM
+  bool can_signal = true;       // SIGTERM asks the program to end (its own process, here)
   bool has_size_limits = true;  // the window's size limits can be read (SizeLimits)
 };
 
 // The desktops of the matrix. The X ones run on a private Xvfb, under no window manager or
-// under one; the Wayland ones in a compositor nested in a private Xvfb.
-enum class DesktopKind { kPlainX, kOpenbox, kFluxbox, kI3, kWeston, kSway, kCage };
+// under one; the Wayland ones in a compositor nested in a private Xvfb; kWine runs the Windows
+// build's radial.exe under Wine, under openbox (its program is that radial.exe).
+enum class DesktopKind { kPlainX, kOpenbox, kFluxbox, kI3, kWeston, kSway, kCage, kWine };
 std::string DesktopName(DesktopKind kind);  // "NoWindowManager", "Openbox", ...
 // What the desktop of `kind` can do, known before its session starts.
 Capabilities CapabilitiesOf(DesktopKind kind);
@@ -611,8 +612,9 @@ Capabilities CapabilitiesOf(DesktopKind kind);
 // compositor detail.
 //
 // What the interface leaves to a row lets more desktops in without a change to the
-// scenarios: radial.exe under Wine on the same Xvfb is an X row that starts its program
-// through wine and finds the window by its caption; a page in headless Chromium, driven by a
+// scenarios: radial.exe under Wine is an X row under openbox that starts its program through
+// wine on a Wine session of its own (wine.hpp), and cannot be sent SIGTERM (can_signal false:
+// Wine would let the signal kill the process); a page in headless Chromium, driven by a
 // node process over its standard input and output, captures the page's canvas, has no
 // process to signal (can_signal false) and no window to close (can_close false), and gives as
 // WaitForEnd's status the one the page reports when the program has ended.
