@@ -50,6 +50,8 @@ namespace radial::e2e {
 inline constexpr std::chrono::milliseconds kGenerousLimit{30000};
 // How often a condition is polled.
 inline constexpr std::chrono::milliseconds kPollInterval{5};
+// The pause between two captures when the screen is watched for every change.
+inline constexpr std::chrono::milliseconds kCaptureBreath{1};
 
 // The harness itself cannot work: a tool is missing, the X server does not start.
 class HarnessError : public std::runtime_error {
@@ -214,8 +216,17 @@ class XConnection {
   Display* display() const { return display_; }
   XWindowId root() const;
 
+  // A block of memory shared with the server that captures of `width` x `height` land in
+  // (MIT-SHM), made on first use and kept for the connection's life; nullptr where the server
+  // or the connection cannot share memory. Captures through it skip the copy through the
+  // socket, which is most of what watching a window costs.
+  struct SharedImage;
+  SharedImage* SharedImageOf(int width, int height);
+
  private:
   Display* display_;
+  std::vector<std::unique_ptr<SharedImage, void (*)(SharedImage*)>> shared_images_;
+  bool shared_memory_refused_ = false;
 };
 
 // A top-level window and its client area, in root coordinates.
@@ -363,7 +374,7 @@ class Screen {
   std::optional<int> WaitForAnyFrame(std::chrono::milliseconds limit = kGenerousLimit);
   // Waits until a capture shows a frame other than `frame`; which.
   std::optional<int> WaitForChangeFrom(int frame, std::chrono::milliseconds limit = kGenerousLimit);
-  // Captures in a tight loop and gives the distinct frames seen in turn (the first capture
+  // Captures a millisecond apart and gives the distinct frames seen in turn (the first capture
   // that shows a frame, then every capture that shows another one than the capture before),
   // until `count` are seen or `limit` passes.
   struct Sighting {
