@@ -23,6 +23,7 @@
 #include "window/sdl/report.hpp"
 #include "window/sdl/scaled_copy.hpp"
 #include "window/sdl/x_resources.hpp"
+#include "window/sdl/x_window_manager.hpp"
 #include "window/startup_trace.hpp"
 
 namespace radial {
@@ -97,28 +98,20 @@ std::string SdlFailure(const char* call) {
   return std::string(call) + " failed: " + SDL_GetError();
 }
 
-// Two things SDL 2 starts cost more than the window itself, and the frame view needs
-// neither; SDL has no hint for them, so start-up sets what Xlib and libdbus read instead,
-// unless the user has set it already:
-// - XCOMPOSEFILE, only where SDL will start its X11 driver: Xlib's input method leaves its
-//   compose table empty instead of parsing the locale's (thousands of lines, about 9 ms).
-//   Every single key's character still arrives as text, "+", "-", "/" and "*" from the
-//   keypad and with Shift included; only multi-key compose sequences are gone, and the view
-//   takes no character that needs one. xkbcommon, which reads the same variable for SDL's
-//   Wayland driver, refuses /dev/null with an error on stderr, so there it stays unset.
-// - DBUS_SESSION_BUS_ADDRESS, set only when there is no session bus: SDL_Init connects to
-//   the bus, and without an address libdbus forks dbus-launch to start one (a few ms, and a
-//   daemon left behind where dbus-launch is installed). An address of no known kind fails
-//   at once. With a session bus, as on a desktop, nothing changes.
-void SkipUnneededDesktopServices(std::string_view expected_driver) {
-  constexpr int kKeepUsersValue = 0;
-  if (expected_driver == "x11") setenv("XCOMPOSEFILE", "/dev/null", kKeepUsersValue);
-  setenv("DBUS_SESSION_BUS_ADDRESS", "radial-no-session-bus:", kKeepUsersValue);
+// The frame the desktop will put around the window, as far as it says before the window is
+// mapped: the X window manager's own answer (none where no window manager runs); nothing on
+// Wayland, where neither the compositor's title bar nor libdecor's says its size beforehand;
+// none where the driver has no desktop (the offscreen driver, the console).
+std::optional<FrameSize> FrameAroundTheWindow(SDL_Window& window) {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11") return XWindowManagerFrame(window);
+  if (driver == "wayland") return std::nullopt;
+  return FrameSize{};
 }
 
-// The scale the user and the desktop ask for, fitted to the display the window is on. A
-// compositor that scales its output reports its scale as the window's pixels a point, and its
-// usable area in points.
+// The scale the user and the desktop ask for, fitted to the display the window is on with its
+// frame. A compositor that scales its output reports its scale as the window's pixels a point,
+// and its usable area in points.
 int ChosenScale(SDL_Window& window, int point_scale) {
   const std::optional<std::string> xft_dpi = XftDpi(window);
   ScaleSources sources;
@@ -132,6 +125,8 @@ int ChosenScale(SDL_Window& window, int point_scale) {
     sources.usable_width = usable.w * point_scale;
     sources.usable_height = usable.h * point_scale;
   }
+  // The frame costs round trips to the window manager, and at 1 there is nothing to fit.
+  if (AskedScale(sources) > 1) sources.frame = FrameAroundTheWindow(window);
   return ChooseScale(sources);
 }
 
@@ -161,16 +156,6 @@ int PointScale(SDL_Window& window) {
   return scale;
 }
 
-// The desktop ties a window to its menu entry and icon by the window's class: X11's WM_CLASS
-// (StartupWMClass in the desktop entry) and Wayland's app_id (the desktop entry's name). SDL
-// 2.26 takes both from these variables only, read when its video starts; a user's own value
-// stands.
-void NameTheWindowForTheDesktop() {
-  constexpr int kKeepUsersValue = 0;
-  setenv("SDL_VIDEO_X11_WMCLASS", DesktopId(), kKeepUsersValue);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopId(), kKeepUsersValue);
-}
-
 // The icon task bars and window switchers show. Its pixels are compiled in, already decoded;
 // SDL copies them into the window, so the surface only borrows them.
 void SetTheWindowIcon(SDL_Window& window) {
@@ -183,15 +168,6 @@ void SetTheWindowIcon(SDL_Window& window) {
                        "SDL_CreateRGBSurfaceWithFormatFrom");
   }
   SDL_SetWindowIcon(&window, surface.get());
-}
-
-// SDL's video drivers in the order SDL_Init tries them.
-std::vector<std::string_view> SdlDriverOrder() {
-  std::vector<std::string_view> order;
-  for (int index = 0; index < SDL_GetNumVideoDrivers(); ++index) {
-    order.emplace_back(SDL_GetVideoDriver(index));
-  }
-  return order;
 }
 
 // How the window surface is backed, chosen once the driver is known (SDL reads the hint at
@@ -215,14 +191,20 @@ SdlVideo::SdlVideo() {
   // the focus, and as it stamps both when the pump reads them, the press that gave the
   // focus would always be lost: a double-click on an inactive window would be one Click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  NameTheWindowForTheDesktop();
+  // On Wayland, libdecor from the start. Without it SDL 2.26 asks the compositor to decorate
+  // the window, and where the compositor answers that the client should (cage), SDL tears
+  // the window down to change to libdecor and, the window being hidden while it is shown,
+  // never maps it again. Through libdecor the window also gets its size as its smallest and
+  // largest (SDL sends them only there), so that a tiling compositor (sway) floats it at its
+  // size instead of tiling it. libdecor still lets a compositor that decorates windows do
+  // so. A user's own SDL_VIDEO_WAYLAND_PREFER_LIBDECOR wins.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_PREFER_LIBDECOR, "1");
 
   const DisplayEnvironment environment{std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
                                        std::getenv("WAYLAND_DISPLAY")};
   if (const auto cause = NoDisplayBeforeStart(environment)) {
     throw StartupError("no display", *cause);
   }
-  SkipUnneededDesktopServices(ExpectedVideoDriver(environment, SdlDriverOrder()));
   // Only video (and with it events): no audio, joystick or timer to start.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const std::string sdl_error = SDL_GetError();
@@ -234,10 +216,15 @@ SdlVideo::SdlVideo() {
     SDL_Quit();
     throw StartupError("no display", *cause);
   }
-  ChooseWindowSurface(SDL_GetCurrentVideoDriver());
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11") refused_focus_filter_.emplace();
+  ChooseWindowSurface(driver);
 }
 
-SdlVideo::~SdlVideo() { SDL_Quit(); }
+SdlVideo::~SdlVideo() {
+  refused_focus_filter_.reset();  // SDL's own handler back before SDL's X connection closes
+  SDL_Quit();
+}
 
 void WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 void RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
@@ -307,11 +294,12 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   }
   SDL_SetSurfaceBlendMode(form_surface_.get(), SDL_BLENDMODE_NONE);
 
+  // The keyboard focus is the window manager's to give; where none runs, SDL's X11 driver
+  // asks for it itself once the window is mapped. Asking again here would override the
+  // window manager, and under one that maps its frame later (fluxbox) X refuses the focus to
+  // a window not yet viewable (RefusedFocusFilter makes such a refusal harmless).
   SDL_ShowWindow(window_.get());
   MarkStartup(StartupMark::kWindowShown);
-  // The view has the keyboard focus from the start: typed characters reach KeyPress, also
-  // where no window manager hands the focus over.
-  SDL_SetWindowInputFocus(window_.get());
   SDL_StartTextInput();
 }
 

@@ -12,6 +12,7 @@
 #include "window/geometry.hpp"
 #include "window/input.hpp"
 #include "window/sdl/picture.hpp"
+#include "window/sdl/x_window_manager.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -23,13 +24,17 @@ union SDL_Event;
 namespace radial {
 
 // SDL's video, up for the life of the object, on a display that can be seen (display.hpp).
-// Throws StartupError "no display: ..." otherwise.
+// Throws StartupError "no display: ..." otherwise. Under X, a keyboard focus the X server
+// refuses is harmless while it is up (x_window_manager.hpp).
 class SdlVideo {
  public:
   SdlVideo();
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
+
+ private:
+  std::optional<RefusedFocusFilter> refused_focus_filter_;
 };
 
 struct WindowDeleter {
