@@ -1,15 +1,17 @@
 // The SDL2 forms run time: start-up of the video and the window, the one switch that turns
 // SDL events into the view's event procedures, and painting into the window's own surface
 // (SDL's plain framebuffer where the driver has one: under X a GL-backed renderer takes 50 to
-// 100 ms to start, the plain surface well under a millisecond; SDL's accelerated surface on
-// Wayland, which has no other; on a Wayland output the compositor scales, a canvas of the
-// window's pixel size shown through SDL's renderer).
+// 100 ms to start, the plain surface well under a millisecond; on Wayland, where SDL has none,
+// a canvas of the window's pixel size shown through buffers of the program's own,
+// wayland_presenter.hpp).
 #include "window/sdl/sdl_forms.hpp"
 
 #include <SDL.h>
 
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,6 +100,22 @@ std::string SdlFailure(const char* call) {
   return std::string(call) + " failed: " + SDL_GetError();
 }
 
+// A failure's cause, with what libwayland said on the way where it said something.
+std::string WithWaylandsWord(const std::string& cause) {
+  const std::string message = LastWaylandMessage();
+  return message.empty() ? cause : cause + " (libwayland: " + message + ")";
+}
+
+// Why there is no display. SDL tries its Wayland driver also where nothing names a Wayland
+// display, and libwayland's complaint then (no XDG_RUNTIME_DIR) is beside the point.
+std::string NoDisplayCause(const DisplayEnvironment& environment, const std::string& cause) {
+  const bool wayland_named =
+      (environment.wayland_display != nullptr && *environment.wayland_display != '\0') ||
+      (environment.sdl_videodriver != nullptr &&
+       std::string_view(environment.sdl_videodriver).find("wayland") != std::string_view::npos);
+  return wayland_named ? WithWaylandsWord(cause) : cause;
+}
+
 // The frame the desktop will put around the window, as far as it says before the window is
 // mapped: the X window manager's own answer (none where no window manager runs); nothing on
 // Wayland, where neither the compositor's title bar nor libdecor's says its size beforehand;
@@ -174,9 +192,10 @@ void SetTheWindowIcon(SDL_Window& window) {
 // the first SDL_GetWindowSurface, and only then). Where the driver has a plain framebuffer
 // it is that: left to itself SDL backs the surface with an OpenGL renderer, which under X
 // costs more to start (50 to 90 ms) than everything else together, and shows a frame
-// slower. Where it has none (Wayland), SDL's accelerated surface is the only one there is:
-// SDL's renderer with one streaming texture, which is what a renderer of our own would be.
-// A value the user put in SDL_FRAMEBUFFER_ACCELERATION wins over both.
+// slower. Where it has none, SDL's accelerated surface is the only one SDL offers: SDL's
+// renderer with one streaming texture (on the console; Wayland's window is shown through the
+// program's own buffers instead). A value the user put in SDL_FRAMEBUFFER_ACCELERATION wins
+// over both.
 void ChooseWindowSurface(std::string_view driver) {
   if (DriverHasPlainFramebuffer(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
@@ -205,16 +224,19 @@ SdlVideo::SdlVideo() {
   if (const auto cause = NoDisplayBeforeStart(environment)) {
     throw StartupError("no display", *cause);
   }
+  KeepWaylandMessages();
   // Only video (and with it events): no audio, joystick or timer to start.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const std::string sdl_error = SDL_GetError();
     SDL_Quit();
-    throw StartupError("no display", *NoDisplayVerdict(environment, nullptr, sdl_error));
+    throw StartupError(
+        "no display",
+        NoDisplayCause(environment, *NoDisplayVerdict(environment, nullptr, sdl_error)));
   }
   MarkStartup(StartupMark::kVideoStarted);
   if (const auto cause = NoDisplayVerdict(environment, SDL_GetCurrentVideoDriver(), {})) {
     SDL_Quit();
-    throw StartupError("no display", *cause);
+    throw StartupError("no display", NoDisplayCause(environment, *cause));
   }
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (driver == "x11") refused_focus_filter_.emplace();
@@ -227,8 +249,6 @@ SdlVideo::~SdlVideo() {
 }
 
 void WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-void RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-void TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
 // ---- Building Form1 ---------------------------------------------------------------------
 
@@ -254,21 +274,11 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   }
 
   SDL_Surface* window_surface = nullptr;
-  if (point_scale_ > 1) {
-    // SDL 2.26 makes the window surface at the size in points, whatever the pixel size.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (!renderer_) {
-      throw StartupError("the window's renderer cannot be made", SDL_GetError(),
-                         "SDL_CreateRenderer");
-    }
-    constexpr Uint32 kFormat = SDL_PIXELFORMAT_XRGB8888;
-    texture_.reset(SDL_CreateTexture(renderer_.get(), kFormat, SDL_TEXTUREACCESS_STREAMING,
-                                     kClientWidth * scale_, kClientHeight * scale_));
-    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale_, kClientHeight * scale_,
-                                                 32, kFormat));
-    if (!texture_ || !canvas_) {
+  presenter_ = WaylandPresenter::For(*window_);
+  if (presenter_) {
+    if (!FitCanvasToTheWindow()) {
       throw StartupError("the window's surface cannot be made", SDL_GetError(),
-                         texture_ ? "SDL_CreateRGBSurfaceWithFormat" : "SDL_CreateTexture");
+                         "SDL_CreateRGBSurfaceWithFormat");
     }
     window_surface = canvas_.get();
   } else {
@@ -327,7 +337,11 @@ void SdlForms::DoEvents() {
   if (painted_ == nullptr && picture_ != nullptr) Repaint();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Dispatch(event);
-  if (window_damaged_ || picture_ != painted_) Repaint();
+  if (window_damaged_ || picture_ != painted_) {
+    Repaint();
+  } else if (presenter_ && !presenter_->ShowWaiting(*canvas_)) {
+    RaiseRunTimeError(SdlFailure("the window's buffer"));
+  }
 }
 
 void SdlForms::GatherEvents() { SDL_PumpEvents(); }
@@ -352,6 +366,15 @@ void SdlForms::RaiseRunTimeError(std::string_view what) {
 void SdlForms::Dispatch(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:  // also SIGINT and SIGTERM, through SDL's signal handlers
+      if (presenter_ && presenter_->ConnectionError() != 0) {
+        // The compositor is gone: a failure, like the X server going away, and no message
+        // box can reach anyone.
+        const std::string what =
+            WithWaylandsWord("the connection to the Wayland compositor is lost (" +
+                             std::string(std::strerror(presenter_->ConnectionError())) + ")");
+        std::fprintf(stderr, "%s\n", RunTimeErrorLine(what).c_str());
+        throw RunTimeError(what);
+      }
       Cls();
       End();
     case SDL_WINDOWEVENT:
@@ -422,6 +445,17 @@ void SdlForms::Act(ClickAction action) {
 
 // ---- Painting ---------------------------------------------------------------------------
 
+// The canvas at the window's size in pixels (a tiling compositor gives the window its tile),
+// made anew only when that size changed.
+bool SdlForms::FitCanvasToTheWindow() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
+  if (canvas_ && canvas_->w == width && canvas_->h == height) return true;
+  canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888));
+  return canvas_ != nullptr;
+}
+
 SDL_Surface* SdlForms::Target() {
   if (canvas_) return canvas_.get();
   SDL_Surface* target = SDL_GetWindowSurface(window_.get());
@@ -429,25 +463,10 @@ SDL_Surface* SdlForms::Target() {
   return target;
 }
 
-// The canvas's changed rectangle (all of it when rect is null) into the texture, and the
-// texture, pixel for pixel, onto the window.
-void SdlForms::Present(const SDL_Rect* rect) {
-  const SDL_Rect whole{0, 0, canvas_->w, canvas_->h};
-  const SDL_Rect& changed = rect != nullptr ? *rect : whole;
-  const auto* pixels = static_cast<const Uint8*>(canvas_->pixels) + changed.y * canvas_->pitch +
-                       changed.x * canvas_->format->BytesPerPixel;
-  // A window the compositor made larger than the canvas shows the form's background beyond it.
-  if (SDL_UpdateTexture(texture_.get(), &changed, pixels, canvas_->pitch) != 0 ||
-      SDL_SetRenderDrawColor(renderer_.get(), kButtonFace.r, kButtonFace.g, kButtonFace.b,
-                             SDL_ALPHA_OPAQUE) != 0 ||
-      SDL_RenderClear(renderer_.get()) != 0 ||
-      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &whole) != 0) {
-    RaiseRunTimeError(SdlFailure("SDL_RenderCopy"));
-  }
-  SDL_RenderPresent(renderer_.get());
-}
-
 void SdlForms::Repaint() {
+  if (presenter_ && window_damaged_ && !FitCanvasToTheWindow()) {
+    RaiseRunTimeError(SdlFailure("SDL_CreateRGBSurfaceWithFormat"));
+  }
   SDL_Surface* target = Target();
 
   const SDL_Rect visible_inner = VisibleInnerArea(*target, scale_);
@@ -455,8 +474,11 @@ void SdlForms::Repaint() {
   if (whole_window) DrawView(*target);
   DrawPicture(*target, visible_inner);
 
-  if (canvas_) {
-    Present(whole_window ? nullptr : &visible_inner);
+  if (presenter_) {
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    if (!presenter_->Present(*target, whole_window ? whole : visible_inner)) {
+      RaiseRunTimeError(SdlFailure("the window's buffer"));
+    }
     if (whole_window) MarkStartup(StartupMark::kFirstPaint);
   } else if (whole_window) {
     if (SDL_UpdateWindowSurface(window_.get()) != 0) {
