@@ -84,10 +84,6 @@ struct WaylandPresenter::Buffer {
   static constexpr wl_buffer_listener kListener{Released};
 };
 
-struct WaylandPresenter::Waiting {
-  SDL_Rect changed{0, 0, 0, 0};
-};
-
 std::unique_ptr<WaylandPresenter> WaylandPresenter::For(SDL_Window& window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -115,7 +111,7 @@ WaylandPresenter::WaylandPresenter(wl_display* display, wl_surface* surface)
     : display_(display),
       surface_(surface),
       queue_(wl_display_create_queue(display)),
-      waiting_(std::make_unique<Waiting>()) {}
+      waiting_(std::make_unique<SDL_Rect>(SDL_Rect{0, 0, 0, 0})) {}
 
 WaylandPresenter::~WaylandPresenter() {
   buffers_.clear();
@@ -126,13 +122,13 @@ WaylandPresenter::~WaylandPresenter() {
 int WaylandPresenter::ConnectionError() const { return wl_display_get_error(display_); }
 
 bool WaylandPresenter::Present(const SDL_Surface& canvas, const SDL_Rect& changed) {
-  waiting_->changed = Union(waiting_->changed, changed);
+  *waiting_ = Union(*waiting_, changed);
   for (const auto& buffer : buffers_) buffer->stale = Union(buffer->stale, changed);
   return Show(canvas);
 }
 
 bool WaylandPresenter::ShowWaiting(const SDL_Surface& canvas) {
-  if (SDL_RectEmpty(&waiting_->changed)) return true;
+  if (SDL_RectEmpty(waiting_.get())) return true;
   return Show(canvas);
 }
 
@@ -147,7 +143,7 @@ bool WaylandPresenter::Show(const SDL_Surface& canvas) {
                 static_cast<std::size_t>(stale.w) * 4);
   }
   buffer->stale = {0, 0, 0, 0};
-  const SDL_Rect& changed = waiting_->changed;
+  const SDL_Rect& changed = *waiting_;
   wl_surface_attach(surface_, buffer->buffer, 0, 0);
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >=
       WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
@@ -157,7 +153,7 @@ bool WaylandPresenter::Show(const SDL_Surface& canvas) {
   }
   wl_surface_commit(surface_);
   buffer->held = true;
-  waiting_->changed = {0, 0, 0, 0};
+  *waiting_ = {0, 0, 0, 0};
   wl_display_flush(display_);
   return true;
 }

@@ -61,8 +61,7 @@ class WaylandPresenter {
   wl_event_queue* queue_ = nullptr;  // ours: the buffers' releases, read when SDL reads
   wl_shm* shm_ = nullptr;
   std::vector<std::unique_ptr<Buffer>> buffers_;
-  struct Waiting;
-  std::unique_ptr<Waiting> waiting_;  // the changes not yet shown
+  std::unique_ptr<SDL_Rect> waiting_;  // what changed and is not shown yet, bounded
 };
 
 }  // namespace radial
