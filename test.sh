@@ -32,12 +32,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
 
 # The decoding thread under ThreadSanitizer: a build of its own, and only the tests that start
-# the thread (the rest of the program runs on one thread), to keep the time small.
+# the thread (the rest of the program runs on one thread), to keep the time small: the decoding
+# tests, and the start-up sequence as main runs it, the thread beside SDL's start.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
   -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
 cmake --build build-tsan -j"$jobs" --target window_tests
 SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
-  build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*'
+  build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*:StartUp.*'
 
 # The page (scripts/web.sh: libjpeg-turbo and the page built with Emscripten in build-web, the
 # browser driver's packages installed there), then its end-to-end tests in headless Chromium,

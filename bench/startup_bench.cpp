@@ -292,16 +292,15 @@ int Run(int rounds, const std::string& program) {
 // ---- Start-up on Wayland, next to X ---------------------------------------------------
 // radial on a weston nested in the same Xvfb (e2e::WestonCompositor), from spawning it to the
 // first capture of weston's output that shows its view (with frame 0), alternated with radial
-// straight on the X server. On Wayland the window surface is SDL's accelerated one; the
-// variants name its renderer through SDL_FRAMEBUFFER_ACCELERATION (which wins over the
-// program's own choice): SDL's default, then OpenGL ES 2.
+// straight on the X server. On Wayland the window is shown through the program's own
+// shared-memory buffers; SDL makes no renderer there, so naming one (the variants could, through
+// SDL_FRAMEBUFFER_ACCELERATION) would change nothing, and one variant is left.
 
 struct WaylandVariant {
   const char* name;
   const char* renderer;  // SDL_FRAMEBUFFER_ACCELERATION, nullptr: SDL's default
 };
-constexpr WaylandVariant kWaylandVariants[] = {{"wayland", nullptr},
-                                               {"wayland_opengles2", "opengles2"}};
+constexpr WaylandVariant kWaylandVariants[] = {{"wayland", nullptr}};
 
 double StartOnWayland(e2e::XConnection& x, const e2e::WestonCompositor& compositor,
                       const e2e::FrameSet& frames, const std::string& program,

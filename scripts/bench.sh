@@ -226,10 +226,8 @@ awk '
     print ""
     row("start-up, exec to the first frame (median)", "", "ratio to X")
     row("  X11, plain framebuffer, side by side", sprintf("%.1f ms", value["startup_x11_side_by_side_ms"]), "1.00")
-    row("  Wayland, SDL default renderer", sprintf("%.1f ms", value["startup_wayland_ms"]),
+    row("  Wayland, own shared-memory buffers", sprintf("%.1f ms", value["startup_wayland_ms"]),
         sprintf("%.2f", value["startup_wayland_ratio"]))
-    row("  Wayland, OpenGL ES 2 renderer", sprintf("%.1f ms", value["startup_wayland_opengles2_ms"]),
-        sprintf("%.2f", value["startup_wayland_opengles2_ratio"]))
     if ("wayland_ShowChangedFrame" in value)
       row("show a changed frame, X11 / Wayland", sprintf("%.1f us", value["x11_ShowChangedFrame"]),
           sprintf("%.1f us", value["wayland_ShowChangedFrame"]))

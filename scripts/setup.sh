@@ -16,8 +16,9 @@ web_packages=(
 packages=(
   # build
   build-essential cmake pkg-config
-  # the program: window and input, frame decoding; the build reads the window icon's PNG
-  libsdl2-dev libturbojpeg0-dev libpng-dev
+  # the program: window and input (SDL, with Xlib and libwayland-client on SDL's own
+  # connections), frame decoding; the build reads the window icon's PNG
+  libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev libpng-dev
   # the frame renderer's encoders (frames as JPEG, the icon as PNG)
   libjpeg62-turbo-dev
   # tests and benchmarks

@@ -41,10 +41,16 @@ std::optional<int> ScaleFromDisplay(double display_scale) {
   return scale;
 }
 
+// The client area and the frame around it at `scale` within the usable area. A frame the
+// desktop published is as large as it says at any scale (the window manager draws it at its
+// own size); the allowance for an unknown one grows with the scale, as a desktop at 200 %
+// draws its title bars at 200 %.
 bool Fits(int scale, const ScaleSources& sources) {
   if (sources.usable_width <= 0 || sources.usable_height <= 0) return true;
-  return kClientWidth * scale <= sources.usable_width &&
-         kClientHeight * scale <= sources.usable_height;
+  const FrameSize frame = sources.frame.value_or(
+      FrameSize{kFrameAllowance.across * scale, kFrameAllowance.down * scale});
+  return kClientWidth * scale + frame.across <= sources.usable_width &&
+         kClientHeight * scale + frame.down <= sources.usable_height;
 }
 
 }  // namespace
@@ -59,17 +65,16 @@ int ScaleFromDpi(double dpi) {
   return static_cast<int>(rounded);
 }
 
+int AskedScale(const ScaleSources& sources) {
+  if (const auto user = WholeNumberIn(sources.radial_scale, 1, kLargestUserScale)) return *user;
+  if (const auto gdk = WholeNumberIn(sources.gdk_scale, 1, kLargestDesktopScale)) return *gdk;
+  if (const auto dpi = ScaleFromDpiText(sources.xft_dpi)) return *dpi;
+  if (const auto display = ScaleFromDisplay(sources.display_scale)) return *display;
+  return 1;
+}
+
 int ChooseScale(const ScaleSources& sources) {
-  int scale = 1;
-  if (const auto user = WholeNumberIn(sources.radial_scale, 1, kLargestUserScale)) {
-    scale = *user;
-  } else if (const auto gdk = WholeNumberIn(sources.gdk_scale, 1, kLargestDesktopScale)) {
-    scale = *gdk;
-  } else if (const auto dpi = ScaleFromDpiText(sources.xft_dpi)) {
-    scale = *dpi;
-  } else if (const auto display = ScaleFromDisplay(sources.display_scale)) {
-    scale = *display;
-  }
+  int scale = AskedScale(sources);
   while (scale > 1 && !Fits(scale, sources)) --scale;
   return scale;
 }

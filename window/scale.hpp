@@ -3,6 +3,8 @@
 // over plain inputs (no SDL, no Xlib): sdl_forms.cpp gathers the inputs.
 #pragma once
 
+#include <optional>
+
 namespace radial {
 
 // RADIAL_SCALE, the user's own choice, is taken from 1 to kLargestUserScale.
@@ -14,6 +16,20 @@ inline constexpr int kLargestDesktopScale = 8;
 // The density the designed pixel sizes are meant for.
 inline constexpr int kDesignedDpi = 96;
 
+// What the desktop puts around the client area (title bar, borders), in pixels across (left
+// and right together) and down (top and bottom together).
+struct FrameSize {
+  int across = 0;
+  int down = 0;
+  friend bool operator==(const FrameSize&, const FrameSize&) = default;
+};
+// Where the desktop does not say how large its frame is, this much is kept free for it, in
+// designed pixels at every step of the scale: a title bar and a border on each side as the
+// common X window managers and libdecor draw them at 96 dpi (openbox 22 + 2, fluxbox 21 + 2,
+// libdecor's 24, GNOME's 37) with room to spare, since a title bar off the screen cannot be
+// dragged back.
+inline constexpr FrameSize kFrameAllowance{8, 40};
+
 // What start-up found. Text values are as read, nullptr when not set.
 struct ScaleSources {
   const char* radial_scale = nullptr;  // RADIAL_SCALE: 1 to 4
@@ -23,14 +39,22 @@ struct ScaleSources {
   int usable_height = 0;               //   and then no scale is reduced to fit
   double display_scale = 0.0;          // the display's own scale where SDL reports one
                                        //   (Wayland's output scale, e.g. 2.0); 0: none
+  // The window's frame in pixels, as the desktop says it (the window manager's
+  // _NET_FRAME_EXTENTS; none at all where no window manager runs); nothing when the desktop
+  // does not say, and then kFrameAllowance times the scale is kept free for it.
+  std::optional<FrameSize> frame = std::nullopt;
 };
 
-// The scale, at least 1: the first readable source of RADIAL_SCALE, GDK_SCALE, Xft.dpi and
-// the display's own scale (Xft.dpi as dpi / 96
-// and the display's own scale as itself, both rounded to the nearest whole number, halves
-// down), then reduced one step at a time while
-// the scaled window would not fit in the usable area. Unreadable values (not a number, 0,
-// negative, too large) are skipped without a word; nothing here can fail.
+// The scale asked for, at least 1: the first readable source of RADIAL_SCALE, GDK_SCALE,
+// Xft.dpi and the display's own scale (Xft.dpi as dpi / 96 and the display's own scale as
+// itself, both rounded to the nearest whole number, halves down). Unreadable values (not a
+// number, 0, negative, too large) are skipped without a word; nothing here can fail. The
+// frame and the usable area play no part: at 1 there is nothing to fit, so start-up asks the
+// desktop about its frame only above 1.
+int AskedScale(const ScaleSources& sources);
+
+// The scale: AskedScale, reduced one step at a time while the scaled window with its frame
+// around it would not fit in the usable area.
 int ChooseScale(const ScaleSources& sources);
 
 // Dots per inch as a scale: dpi / 96 rounded to the nearest whole number, halves down (144

@@ -113,26 +113,40 @@ const std::vector<std::string_view> kWaylandFirst{"wayland", "x11", "KMSDRM", "o
 struct ExpectedDriverCase {
   DisplayEnvironment environment;
   const std::vector<std::string_view>* order;
+  bool x_display_answers;
   const char* expected;
+  bool asks_the_x_display;  // whether the answer was needed
 };
 
-TEST(ExpectedVideoDriver, IsTheChosenOneOrTheFirstWhoseDisplayIsNamed) {
-  const ExpectedDriverCase kCases[] = {{{nullptr, ":0", nullptr}, &kX11First, "x11"},
-                                       {{nullptr, nullptr, "wayland-0"}, &kX11First, "wayland"},
-                                       {{nullptr, ":0", "wayland-0"}, &kX11First, "x11"},
-                                       {{nullptr, ":0", "wayland-0"}, &kWaylandFirst, "wayland"},
-                                       {{"", ":0", ""}, &kWaylandFirst, "x11"},
-                                       {{"wayland", ":0", nullptr}, &kX11First, "wayland"},
-                                       {{"x11", nullptr, "wayland-0"}, &kX11First, "x11"},
-                                       {{"wayland,x11", ":0", "wayland-0"}, &kX11First, "wayland"},
-                                       {{"offscreen", nullptr, nullptr}, &kX11First, "offscreen"},
-                                       {{nullptr, nullptr, nullptr}, &kX11First, ""}};
+TEST(ExpectedVideoDriver, IsTheChosenOneOrTheFirstWhoseDisplayIsThere) {
+  const ExpectedDriverCase kCases[] = {
+      {{nullptr, ":0", nullptr}, &kX11First, true, "x11", true},
+      {{nullptr, nullptr, "wayland-0"}, &kX11First, true, "wayland", false},
+      {{nullptr, ":0", "wayland-0"}, &kX11First, true, "x11", true},
+      {{nullptr, ":0", "wayland-0"}, &kWaylandFirst, true, "wayland", false},
+      {{"", ":0", ""}, &kWaylandFirst, true, "x11", true},
+      // DISPLAY names a server that is not there: SDL goes on to Wayland, or finds nothing.
+      {{nullptr, ":4093", "wayland-0"}, &kX11First, false, "wayland", true},
+      {{nullptr, ":4093", nullptr}, &kX11First, false, "", true},
+      // A driver chosen in SDL_VIDEODRIVER is the one, whatever is there.
+      {{"wayland", ":0", nullptr}, &kX11First, true, "wayland", false},
+      {{"x11", nullptr, "wayland-0"}, &kX11First, false, "x11", false},
+      {{"x11", ":4093", nullptr}, &kX11First, false, "x11", false},
+      {{"wayland,x11", ":0", "wayland-0"}, &kX11First, true, "wayland", false},
+      {{"offscreen", nullptr, nullptr}, &kX11First, true, "offscreen", false},
+      {{nullptr, nullptr, nullptr}, &kX11First, true, "", false}};
   for (const ExpectedDriverCase& c : kCases) {
-    EXPECT_EQ(ExpectedVideoDriver(c.environment, *c.order), c.expected)
+    int asked = 0;
+    const auto x_display_answers = [&] {
+      ++asked;
+      return c.x_display_answers;
+    };
+    EXPECT_EQ(ExpectedVideoDriver(c.environment, *c.order, x_display_answers), c.expected)
         << (c.environment.sdl_videodriver ? c.environment.sdl_videodriver : "-") << " "
         << (c.environment.display ? c.environment.display : "-") << " "
         << (c.environment.wayland_display ? c.environment.wayland_display : "-") << " "
         << c.order->front() << " first";
+    EXPECT_EQ(asked, c.asks_the_x_display ? 1 : 0) << "case " << (&c - kCases);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 
 #include <chrono>
+#include <thread>
 
 #include "player/form.hpp"
 
@@ -45,9 +46,19 @@ TEST(MonotonicPauseSleeper, GathersDuringALongSleepAndNotNearItsEnd) {
   EXPECT_GE(clock.Now(), wake);
 }
 
-TEST(MonotonicPauseSleeper, MakesTheTimerSlackSmall) {
-  MonotonicPauseSleeper sleeper;
-  EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 1);
+// The timer slack is kept per thread: the sleeper sets it for the thread that makes it (and
+// sleeps), and no other.
+TEST(MonotonicPauseSleeper, MakesTheTimerSlackOfItsOwnThreadSmall) {
+  constexpr unsigned long kKernelsDefault = 50'000;  // ns
+  ASSERT_EQ(prctl(PR_SET_TIMERSLACK, kKernelsDefault, 0UL, 0UL, 0UL), 0);
+  int slack_there = 0;
+  std::thread sleeping([&slack_there] {
+    MonotonicPauseSleeper sleeper;
+    slack_there = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  });
+  sleeping.join();
+  EXPECT_EQ(slack_there, 1);
+  EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), static_cast<int>(kKernelsDefault));
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ struct ScaleCase {
 
 // A usable area where every scale up to 4 fits, and the ones a desktop at 200 % may have.
 constexpr int kRoomy = 4096;
+// The frame where no window manager runs, and openbox's (a 1-pixel border around a 22-pixel
+// title bar).
+constexpr FrameSize kNoFrame{0, 0};
+constexpr FrameSize kOpenboxFrame{2, 24};
 
 const ScaleCase kScaleCases[] = {
     {"nothing set", {}, 1},
@@ -97,21 +101,61 @@ const ScaleCase kScaleCases[] = {
     {"display scale huge", {nullptr, nullptr, nullptr, kRoomy, kRoomy, 1e300}, 1},
     {"display scale NaN", {nullptr, nullptr, nullptr, kRoomy, kRoomy, std::nan("")}, 1},
     {"display scale 2 on a 1024 x 700 area", {nullptr, nullptr, nullptr, 1024, 700, 2.0}, 1},
-    // The fit rule: reduced one step at a time until 512s x 384s fits the usable area.
-    {"192 dpi on a 1024 x 700 area", {nullptr, nullptr, "192", 1024, 700}, 1},
-    {"192 dpi on exactly 1024 x 768", {nullptr, nullptr, "192", 1024, 768}, 2},
-    {"192 dpi one pixel too narrow", {nullptr, nullptr, "192", 1023, 768}, 1},
-    {"RADIAL_SCALE 4 on 1920 x 1080", {"4", nullptr, nullptr, 1920, 1080}, 2},
-    {"RADIAL_SCALE 4 on 1600 x 1200", {"4", nullptr, nullptr, 1600, 1200}, 3},
-    {"GDK_SCALE 8 on 3840 x 2160", {nullptr, "8", nullptr, 3840, 2160}, 5},
+    // The fit rule: reduced one step at a time until 512s x 384s and the window's frame fit the
+    // usable area. A frame the desktop publishes counts as it is, at every scale.
+    {"192 dpi on a 1024 x 700 area", {nullptr, nullptr, "192", 1024, 700, 0.0, kNoFrame}, 1},
+    {"192 dpi on exactly 1024 x 768, no frame",
+     {nullptr, nullptr, "192", 1024, 768, 0.0, kNoFrame},
+     2},
+    {"192 dpi one pixel too narrow", {nullptr, nullptr, "192", 1023, 768, 0.0, kNoFrame}, 1},
+    {"192 dpi on 1024 x 768 with openbox's frame",
+     {nullptr, nullptr, "192", 1024, 768, 0.0, kOpenboxFrame},
+     1},
+    {"192 dpi: the frame just fits", {nullptr, nullptr, "192", 1026, 792, 0.0, kOpenboxFrame}, 2},
+    {"192 dpi: the frame one pixel too high",
+     {nullptr, nullptr, "192", 1026, 791, 0.0, kOpenboxFrame},
+     1},
+    {"192 dpi: the frame one pixel too wide",
+     {nullptr, nullptr, "192", 1025, 792, 0.0, kOpenboxFrame},
+     1},
+    {"RADIAL_SCALE 3 on 1600 x 1200: a published frame does not grow",
+     {"3", nullptr, nullptr, 1600, 1200, 0.0, FrameSize{10, 48}},
+     3},
+    {"RADIAL_SCALE 3 on 1600 x 1200: two rows more of frame",
+     {"3", nullptr, nullptr, 1600, 1200, 0.0, FrameSize{10, 50}},
+     2},
+    {"RADIAL_SCALE 4 on 1600 x 1200, no frame",
+     {"4", nullptr, nullptr, 1600, 1200, 0.0, kNoFrame},
+     3},
+    {"GDK_SCALE 8 on 3840 x 2160, no frame", {nullptr, "8", nullptr, 3840, 2160, 0.0, kNoFrame}, 5},
     {"a display smaller than the window stays at 1", {"3", nullptr, nullptr, 400, 300}, 1},
     {"usable area unknown: no reduction", {"4", nullptr, nullptr, 0, 0}, 4},
+    // A frame the desktop does not publish: the allowance, kFrameAllowance (8 x 40) times the
+    // scale tried, is kept free for it.
+    {"192 dpi on exactly 1024 x 768, frame unknown", {nullptr, nullptr, "192", 1024, 768}, 1},
+    {"192 dpi, frame unknown: the allowance just fits", {nullptr, nullptr, "192", 1040, 848}, 2},
+    {"192 dpi, frame unknown: one row short", {nullptr, nullptr, "192", 1040, 847}, 1},
+    {"192 dpi, frame unknown: one column short", {nullptr, nullptr, "192", 1039, 848}, 1},
+    {"RADIAL_SCALE 4 on 1920 x 1080, frame unknown", {"4", nullptr, nullptr, 1920, 1080}, 2},
+    {"RADIAL_SCALE 4 on 1600 x 1200, frame unknown", {"4", nullptr, nullptr, 1600, 1200}, 2},
+    {"GDK_SCALE 8 on 3840 x 2160, frame unknown", {nullptr, "8", nullptr, 3840, 2160}, 5},
+    // Wayland at 200 %: the output's whole area, libdecor's or the compositor's title bar unknown.
+    {"display scale 2 on a 1024 x 768 output", {nullptr, nullptr, nullptr, 1024, 768, 2.0}, 1},
+    {"display scale 2 on a 1400 x 1100 output", {nullptr, nullptr, nullptr, 1400, 1100, 2.0}, 2},
 };
 
 class ScaleChoiceTest : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(ScaleChoiceTest, FirstReadableSourceFittedToTheScreen) {
-  EXPECT_EQ(ChooseScale(GetParam().sources), GetParam().scale);
+  const ScaleSources& sources = GetParam().sources;
+  EXPECT_EQ(ChooseScale(sources), GetParam().scale);
+  // What is asked for does not depend on the room: a roomy area keeps it whole.
+  const int asked = AskedScale(sources);
+  if (sources.usable_width >= kRoomy) {
+    EXPECT_EQ(asked, GetParam().scale);
+  } else {
+    EXPECT_GE(asked, GetParam().scale);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ScaleChoiceTest, testing::ValuesIn(kScaleCases),

@@ -65,13 +65,14 @@ std::optional<std::string> NoDisplayVerdict(const DisplayEnvironment& environmen
 }
 
 std::string ExpectedVideoDriver(const DisplayEnvironment& environment,
-                                const std::vector<std::string_view>& sdl_driver_order) {
+                                const std::vector<std::string_view>& sdl_driver_order,
+                                const std::function<bool()>& x_display_answers) {
   if (IsSet(environment.sdl_videodriver)) {
     const std::string_view chosen(environment.sdl_videodriver);
     return std::string(chosen.substr(0, chosen.find(',')));
   }
   for (std::string_view driver : sdl_driver_order) {
-    if (driver == "x11" && IsSet(environment.display)) return "x11";
+    if (driver == "x11" && IsSet(environment.display) && x_display_answers()) return "x11";
     if (driver == "wayland" && IsSet(environment.wayland_display)) return "wayland";
   }
   return {};

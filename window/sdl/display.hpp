@@ -3,6 +3,7 @@
 // apply them to what SDL and the environment say.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,14 +36,15 @@ std::optional<std::string> NoDisplayVerdict(const DisplayEnvironment& environmen
 
 // ---- The driver and its window surface ---------------------------------------------------
 
-// The video driver SDL will start, as far as the environment tells before SDL_Init: the first
-// name in SDL_VIDEODRIVER (a comma-separated list) when it is set, otherwise the first of
-// `sdl_driver_order` (SDL's own order of trying them) whose display the environment names:
-// "x11" with DISPLAY, "wayland" with WAYLAND_DISPLAY. Empty when neither. Start-up settings
-// that only one window system reads are set by this, because they must be in place before
-// SDL_Init reads them.
+// The video driver SDL will start, as far as can be told before SDL_Init: the first name in
+// SDL_VIDEODRIVER (a comma-separated list) when it is set, otherwise the first of
+// `sdl_driver_order` (SDL's own order of trying them) whose display is there: "x11" with
+// DISPLAY set and `x_display_answers()` true (asked only then), "wayland" with
+// WAYLAND_DISPLAY. Empty when neither. Start-up settings that only one window system reads
+// are set by this, because they must be in place before SDL_Init reads them.
 std::string ExpectedVideoDriver(const DisplayEnvironment& environment,
-                                const std::vector<std::string_view>& sdl_driver_order);
+                                const std::vector<std::string_view>& sdl_driver_order,
+                                const std::function<bool()>& x_display_answers);
 
 // Whether `driver` can back the window surface with SDL's plain framebuffer, shared memory
 // the window system copies from. Wayland and the console (KMSDRM) drivers have none: their

@@ -1,17 +1,17 @@
-// The program's entry: decode the frame set on a second thread while SDL's video starts and
-// the window is built, activate Form1, and turn the way the program ends into its exit
-// status. The platform owns main, so the player stays free of SDL.
+// The program's entry: start it (start_up.hpp: the environment settled, then the frame set
+// decoded on a second thread while SDL's video starts and the window is built), activate
+// Form1, and turn the way the program ends into its exit status. The platform owns main, so
+// the player stays free of SDL.
 #include <cstdio>
 #include <exception>
 
 #include "frames/frame_set.hpp"
 #include "player/form.hpp"
 #include "window/errors.hpp"
-#include "window/frame_pixels.hpp"
 #include "window/sdl/pause_sleeper.hpp"
-#include "window/sdl/picture.hpp"
 #include "window/sdl/report.hpp"
 #include "window/sdl/sdl_forms.hpp"
+#include "window/sdl/start_up.hpp"
 #include "window/startup_trace.hpp"
 
 namespace {
@@ -19,8 +19,8 @@ namespace {
 int Run() {
   // Decoding and SDL's X start each take about as long as the other, and the machine has a
   // core for each. Joined before the window shows; the player's thread is this one alone.
-  radial::BackgroundDecoding decoding(radial::EmbeddedFrames(), radial::kPictureLayout);
-  radial::SdlForms platform([&decoding] { return radial::HoldFrames(decoding.Take()); });
+  radial::StartedProgram program(radial::EmbeddedFrames());
+  radial::SdlForms& platform = program.platform();
   try {
     radial::SteadyPauseClock clock;
     radial::MonotonicPauseSleeper sleeper([&platform] { platform.GatherEvents(); });

@@ -1,15 +1,17 @@
 // The SDL2 forms run time: start-up of the video and the window, the one switch that turns
 // SDL events into the view's event procedures, and painting into the window's own surface
 // (SDL's plain framebuffer where the driver has one: under X a GL-backed renderer takes 50 to
-// 100 ms to start, the plain surface well under a millisecond; SDL's accelerated surface on
-// Wayland, which has no other; on a Wayland output the compositor scales, a canvas of the
-// window's pixel size shown through SDL's renderer).
+// 100 ms to start, the plain surface well under a millisecond; on Wayland, where SDL has none,
+// a canvas of the window's pixel size shown through buffers of the program's own,
+// wayland_presenter.hpp).
 #include "window/sdl/sdl_forms.hpp"
 
 #include <SDL.h>
 
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@
 #include "window/sdl/scaled_copy.hpp"
 #include "window/sdl/x_events.hpp"
 #include "window/sdl/x_resources.hpp"
+#include "window/sdl/x_window_manager.hpp"
 #include "window/startup_trace.hpp"
 
 namespace radial {
@@ -109,28 +112,36 @@ std::string SdlFailure(const char* call) {
   return std::string(call) + " failed: " + SDL_GetError();
 }
 
-// Two things SDL 2 starts cost more than the window itself, and the frame view needs
-// neither; SDL has no hint for them, so start-up sets what Xlib and libdbus read instead,
-// unless the user has set it already:
-// - XCOMPOSEFILE, only where SDL will start its X11 driver: Xlib's input method leaves its
-//   compose table empty instead of parsing the locale's (thousands of lines, about 9 ms).
-//   Every single key's character still arrives as text, "+", "-", "/" and "*" from the
-//   keypad and with Shift included; only multi-key compose sequences are gone, and the view
-//   takes no character that needs one. xkbcommon, which reads the same variable for SDL's
-//   Wayland driver, refuses /dev/null with an error on stderr, so there it stays unset.
-// - DBUS_SESSION_BUS_ADDRESS, set only when there is no session bus: SDL_Init connects to
-//   the bus, and without an address libdbus forks dbus-launch to start one (a few ms, and a
-//   daemon left behind where dbus-launch is installed). An address of no known kind fails
-//   at once. With a session bus, as on a desktop, nothing changes.
-void SkipUnneededDesktopServices(std::string_view expected_driver) {
-  constexpr int kKeepUsersValue = 0;
-  if (expected_driver == "x11") setenv("XCOMPOSEFILE", "/dev/null", kKeepUsersValue);
-  setenv("DBUS_SESSION_BUS_ADDRESS", "radial-no-session-bus:", kKeepUsersValue);
+// A failure's cause, with what libwayland said on the way where it said something.
+std::string WithWaylandsWord(const std::string& cause) {
+  const std::string message = LastWaylandMessage();
+  return message.empty() ? cause : cause + " (libwayland: " + message + ")";
 }
 
-// The scale the user and the desktop ask for, fitted to the display the window is on. A
-// compositor that scales its output reports its scale as the window's pixels a point, and its
-// usable area in points.
+// Why there is no display. SDL tries its Wayland driver also where nothing names a Wayland
+// display, and libwayland's complaint then (no XDG_RUNTIME_DIR) is beside the point.
+std::string NoDisplayCause(const DisplayEnvironment& environment, const std::string& cause) {
+  const bool wayland_named =
+      (environment.wayland_display != nullptr && *environment.wayland_display != '\0') ||
+      (environment.sdl_videodriver != nullptr &&
+       std::string_view(environment.sdl_videodriver).find("wayland") != std::string_view::npos);
+  return wayland_named ? WithWaylandsWord(cause) : cause;
+}
+
+// The frame the desktop will put around the window, as far as it says before the window is
+// mapped: the X window manager's own answer (none where no window manager runs); nothing on
+// Wayland, where neither the compositor's title bar nor libdecor's says its size beforehand;
+// none where the driver has no desktop (the offscreen driver, the console).
+std::optional<FrameSize> FrameAroundTheWindow(SDL_Window& window) {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11") return XWindowManagerFrame(window);
+  if (driver == "wayland") return std::nullopt;
+  return FrameSize{};
+}
+
+// The scale the user and the desktop ask for, fitted to the display the window is on with its
+// frame. A compositor that scales its output reports its scale as the window's pixels a point,
+// and its usable area in points.
 int ChosenScale(SDL_Window& window, int point_scale) {
   const std::optional<std::string> xft_dpi = XftDpi(window);
   ScaleSources sources;
@@ -144,6 +155,8 @@ int ChosenScale(SDL_Window& window, int point_scale) {
     sources.usable_width = usable.w * point_scale;
     sources.usable_height = usable.h * point_scale;
   }
+  // The frame costs round trips to the window manager, and at 1 there is nothing to fit.
+  if (AskedScale(sources) > 1) sources.frame = FrameAroundTheWindow(window);
   return ChooseScale(sources);
 }
 
@@ -173,16 +186,6 @@ int PointScale(SDL_Window& window) {
   return scale;
 }
 
-// The desktop ties a window to its menu entry and icon by the window's class: X11's WM_CLASS
-// (StartupWMClass in the desktop entry) and Wayland's app_id (the desktop entry's name). SDL
-// 2.26 takes both from these variables only, read when its video starts; a user's own value
-// stands.
-void NameTheWindowForTheDesktop() {
-  constexpr int kKeepUsersValue = 0;
-  setenv("SDL_VIDEO_X11_WMCLASS", DesktopId(), kKeepUsersValue);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopId(), kKeepUsersValue);
-}
-
 // The icon task bars and window switchers show. Its pixels are compiled in, already decoded;
 // SDL copies them into the window, so the surface only borrows them.
 void SetTheWindowIcon(SDL_Window& window) {
@@ -197,22 +200,14 @@ void SetTheWindowIcon(SDL_Window& window) {
   SDL_SetWindowIcon(&window, surface.get());
 }
 
-// SDL's video drivers in the order SDL_Init tries them.
-std::vector<std::string_view> SdlDriverOrder() {
-  std::vector<std::string_view> order;
-  for (int index = 0; index < SDL_GetNumVideoDrivers(); ++index) {
-    order.emplace_back(SDL_GetVideoDriver(index));
-  }
-  return order;
-}
-
 // How the window surface is backed, chosen once the driver is known (SDL reads the hint at
 // the first SDL_GetWindowSurface, and only then). Where the driver has a plain framebuffer
 // it is that: left to itself SDL backs the surface with an OpenGL renderer, which under X
 // costs more to start (50 to 90 ms) than everything else together, and shows a frame
-// slower. Where it has none (Wayland), SDL's accelerated surface is the only one there is:
-// SDL's renderer with one streaming texture, which is what a renderer of our own would be.
-// A value the user put in SDL_FRAMEBUFFER_ACCELERATION wins over both.
+// slower. Where it has none, SDL's accelerated surface is the only one SDL offers: SDL's
+// renderer with one streaming texture (on the console; Wayland's window is shown through the
+// program's own buffers instead). A value the user put in SDL_FRAMEBUFFER_ACCELERATION wins
+// over both.
 void ChooseWindowSurface(std::string_view driver) {
   if (DriverHasPlainFramebuffer(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
@@ -227,33 +222,45 @@ SdlVideo::SdlVideo() {
   // the focus, and as it stamps both when the pump reads them, the press that gave the
   // focus would always be lost: a double-click on an inactive window would be one Click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  NameTheWindowForTheDesktop();
+  // On Wayland, libdecor from the start. Without it SDL 2.26 asks the compositor to decorate
+  // the window, and where the compositor answers that the client should (cage), SDL tears
+  // the window down to change to libdecor and, the window being hidden while it is shown,
+  // never maps it again. Through libdecor the window also gets its size as its smallest and
+  // largest (SDL sends them only there), so that a tiling compositor (sway) floats it at its
+  // size instead of tiling it. libdecor still lets a compositor that decorates windows do
+  // so. A user's own SDL_VIDEO_WAYLAND_PREFER_LIBDECOR wins.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_PREFER_LIBDECOR, "1");
 
   const DisplayEnvironment environment{std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
                                        std::getenv("WAYLAND_DISPLAY")};
   if (const auto cause = NoDisplayBeforeStart(environment)) {
     throw StartupError("no display", *cause);
   }
-  SkipUnneededDesktopServices(ExpectedVideoDriver(environment, SdlDriverOrder()));
+  KeepWaylandMessages();
   // Only video (and with it events): no audio, joystick or timer to start.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const std::string sdl_error = SDL_GetError();
     SDL_Quit();
-    throw StartupError("no display", *NoDisplayVerdict(environment, nullptr, sdl_error));
+    throw StartupError(
+        "no display",
+        NoDisplayCause(environment, *NoDisplayVerdict(environment, nullptr, sdl_error)));
   }
   MarkStartup(StartupMark::kVideoStarted);
   if (const auto cause = NoDisplayVerdict(environment, SDL_GetCurrentVideoDriver(), {})) {
     SDL_Quit();
-    throw StartupError("no display", *cause);
+    throw StartupError("no display", NoDisplayCause(environment, *cause));
   }
-  ChooseWindowSurface(SDL_GetCurrentVideoDriver());
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11") refused_focus_filter_.emplace();
+  ChooseWindowSurface(driver);
 }
 
-SdlVideo::~SdlVideo() { SDL_Quit(); }
+SdlVideo::~SdlVideo() {
+  refused_focus_filter_.reset();  // SDL's own handler back before SDL's X connection closes
+  SDL_Quit();
+}
 
 void WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-void RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-void TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
 // ---- Building Form1 ---------------------------------------------------------------------
 
@@ -279,21 +286,11 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   }
 
   SDL_Surface* window_surface = nullptr;
-  if (point_scale_ > 1) {
-    // SDL 2.26 makes the window surface at the size in points, whatever the pixel size.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (!renderer_) {
-      throw StartupError("the window's renderer cannot be made", SDL_GetError(),
-                         "SDL_CreateRenderer");
-    }
-    constexpr Uint32 kFormat = SDL_PIXELFORMAT_XRGB8888;
-    texture_.reset(SDL_CreateTexture(renderer_.get(), kFormat, SDL_TEXTUREACCESS_STREAMING,
-                                     kClientWidth * scale_, kClientHeight * scale_));
-    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, kClientWidth * scale_, kClientHeight * scale_,
-                                                 32, kFormat));
-    if (!texture_ || !canvas_) {
+  presenter_ = WaylandPresenter::For(*window_);
+  if (presenter_) {
+    if (!FitCanvasToTheWindow()) {
       throw StartupError("the window's surface cannot be made", SDL_GetError(),
-                         texture_ ? "SDL_CreateRGBSurfaceWithFormat" : "SDL_CreateTexture");
+                         "SDL_CreateRGBSurfaceWithFormat");
     }
     window_surface = canvas_.get();
   } else {
@@ -319,11 +316,12 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   }
   SDL_SetSurfaceBlendMode(form_surface_.get(), SDL_BLENDMODE_NONE);
 
+  // The keyboard focus is the window manager's to give; where none runs, SDL's X11 driver
+  // asks for it itself once the window is mapped. Asking again here would override the
+  // window manager, and under one that maps its frame later (fluxbox) X refuses the focus to
+  // a window not yet viewable (RefusedFocusFilter makes such a refusal harmless).
   SDL_ShowWindow(window_.get());
   MarkStartup(StartupMark::kWindowShown);
-  // The view has the keyboard focus from the start: typed characters reach KeyPress, also
-  // where no window manager hands the focus over.
-  SDL_SetWindowInputFocus(window_.get());
   SDL_StartTextInput();
 }
 
@@ -355,7 +353,11 @@ void SdlForms::DoEvents() {
   if (painted_ == nullptr && picture_ != nullptr) Repaint();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Dispatch(event);
-  if (window_damaged_ || picture_ != painted_) Repaint();
+  if (window_damaged_ || picture_ != painted_) {
+    Repaint();
+  } else if (presenter_ && !presenter_->ShowWaiting(*canvas_)) {
+    RaiseRunTimeError(SdlFailure("the window's buffer"));
+  }
 }
 
 void SdlForms::GatherEvents() { SDL_PumpEvents(); }
@@ -381,6 +383,15 @@ void SdlForms::Dispatch(const SDL_Event& event) {
   const bool made_up = made_up_moves_.IsMadeUp(Notice(event));
   switch (event.type) {
     case SDL_QUIT:  // also SIGINT and SIGTERM, through SDL's signal handlers
+      if (presenter_ && presenter_->ConnectionError() != 0) {
+        // The compositor is gone: a failure, like the X server going away, and no message
+        // box can reach anyone.
+        const std::string what =
+            WithWaylandsWord("the connection to the Wayland compositor is lost (" +
+                             std::string(std::strerror(presenter_->ConnectionError())) + ")");
+        std::fprintf(stderr, "%s\n", RunTimeErrorLine(what).c_str());
+        throw RunTimeError(what);
+      }
       Cls();
       End();
     case SDL_WINDOWEVENT:
@@ -452,6 +463,17 @@ void SdlForms::Act(ClickAction action) {
 
 // ---- Painting ---------------------------------------------------------------------------
 
+// The canvas at the window's size in pixels (a tiling compositor gives the window its tile),
+// made anew only when that size changed.
+bool SdlForms::FitCanvasToTheWindow() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
+  if (canvas_ && canvas_->w == width && canvas_->h == height) return true;
+  canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888));
+  return canvas_ != nullptr;
+}
+
 SDL_Surface* SdlForms::Target() {
   if (canvas_) return canvas_.get();
   SDL_Surface* target = SDL_GetWindowSurface(window_.get());
@@ -459,25 +481,10 @@ SDL_Surface* SdlForms::Target() {
   return target;
 }
 
-// The canvas's changed rectangle (all of it when rect is null) into the texture, and the
-// texture, pixel for pixel, onto the window.
-void SdlForms::Present(const SDL_Rect* rect) {
-  const SDL_Rect whole{0, 0, canvas_->w, canvas_->h};
-  const SDL_Rect& changed = rect != nullptr ? *rect : whole;
-  const auto* pixels = static_cast<const Uint8*>(canvas_->pixels) + changed.y * canvas_->pitch +
-                       changed.x * canvas_->format->BytesPerPixel;
-  // A window the compositor made larger than the canvas shows the form's background beyond it.
-  if (SDL_UpdateTexture(texture_.get(), &changed, pixels, canvas_->pitch) != 0 ||
-      SDL_SetRenderDrawColor(renderer_.get(), kButtonFace.r, kButtonFace.g, kButtonFace.b,
-                             SDL_ALPHA_OPAQUE) != 0 ||
-      SDL_RenderClear(renderer_.get()) != 0 ||
-      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &whole) != 0) {
-    RaiseRunTimeError(SdlFailure("SDL_RenderCopy"));
-  }
-  SDL_RenderPresent(renderer_.get());
-}
-
 void SdlForms::Repaint() {
+  if (presenter_ && window_damaged_ && !FitCanvasToTheWindow()) {
+    RaiseRunTimeError(SdlFailure("SDL_CreateRGBSurfaceWithFormat"));
+  }
   SDL_Surface* target = Target();
 
   const SDL_Rect visible_inner = VisibleInnerArea(*target, scale_);
@@ -485,8 +492,11 @@ void SdlForms::Repaint() {
   if (whole_window) DrawView(*target);
   DrawPicture(*target, visible_inner);
 
-  if (canvas_) {
-    Present(whole_window ? nullptr : &visible_inner);
+  if (presenter_) {
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    if (!presenter_->Present(*target, whole_window ? whole : visible_inner)) {
+      RaiseRunTimeError(SdlFailure("the window's buffer"));
+    }
     if (whole_window) MarkStartup(StartupMark::kFirstPaint);
   } else if (whole_window) {
     if (SDL_UpdateWindowSurface(window_.get()) != 0) {

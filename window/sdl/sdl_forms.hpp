@@ -12,10 +12,10 @@
 #include "window/geometry.hpp"
 #include "window/input.hpp"
 #include "window/sdl/picture.hpp"
+#include "window/sdl/wayland_presenter.hpp"
+#include "window/sdl/x_window_manager.hpp"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
 union SDL_Event;
@@ -23,25 +23,23 @@ union SDL_Event;
 namespace radial {
 
 // SDL's video, up for the life of the object, on a display that can be seen (display.hpp).
-// Throws StartupError "no display: ..." otherwise.
+// Throws StartupError "no display: ..." otherwise. Under X, a keyboard focus the X server
+// refuses is harmless while it is up (x_window_manager.hpp).
 class SdlVideo {
  public:
   SdlVideo();
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
+
+ private:
+  std::optional<RefusedFocusFilter> refused_focus_filter_;
 };
 
 struct WindowDeleter {
   void operator()(SDL_Window* window) const;
 };
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
-struct RendererDeleter {
-  void operator()(SDL_Renderer* renderer) const;
-};
-struct TextureDeleter {
-  void operator()(SDL_Texture* texture) const;
-};
 
 class SdlForms final : public Forms {
  public:
@@ -79,8 +77,8 @@ class SdlForms final : public Forms {
   bool OverTheView(int client_x, int client_y) const;
   void Act(ClickAction action);
   void Repaint();
+  bool FitCanvasToTheWindow();
   SDL_Surface* Target();
-  void Present(const SDL_Rect* rect);
   void DrawView(SDL_Surface& target);
   void DrawPicture(SDL_Surface& target, const SDL_Rect& visible_inner);
 
@@ -88,14 +86,13 @@ class SdlForms final : public Forms {
   WindowHandle window_;
   int scale_ = 1;  // client pixels per view pixel; chosen once, before the window shows
   // A compositor that scales its output (Wayland at 200 %) counts the window's size and the
-  // pointer in points of point_scale_ pixels each. There SDL's window surface has one pixel
-  // a point, which the compositor would blow up, so the view is drawn at the window's pixel
-  // size on canvas_ and shown through a renderer and one streaming texture. Elsewhere
-  // point_scale_ is 1 and the view goes straight into the window surface.
+  // pointer in points of point_scale_ pixels each; elsewhere it is 1.
   int point_scale_ = 1;
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;  // released before renderer_
+  // On Wayland, where SDL has no plain framebuffer, the view is drawn on canvas_, at the
+  // window's size in pixels, and shown through the presenter's buffers. Elsewhere both are
+  // empty and the view goes straight into SDL's window surface.
   SurfaceHandle canvas_;
+  std::unique_ptr<WaylandPresenter> presenter_;
   FrameHolders images_;
   SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
   FormEvents* events_ = nullptr;
