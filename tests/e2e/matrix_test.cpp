@@ -1,5 +1,6 @@
 // The end-to-end matrix: the program's core behaviour on every desktop it meets, one table of
-// scenarios over one table of desktops (plain X, X window managers, Wayland compositors). Each
+// scenarios over one table of desktops (plain X, X window managers, Wayland compositors, and
+// the page in headless Chromium where the build knows the page: RADIAL_PAGE_DIR). Each
 // scenario starts the program once and checks what that one run can show; each ends the
 // program and checks it ended with status 0 and said nothing. A scenario that needs what a
 // desktop cannot do is reported as skipped there, with the reason.
@@ -12,14 +13,31 @@
 
 namespace radial::e2e {
 
-// The desktop's name in a failure message.
+// The desktop's name, how the program ended and the size limits, in a failure message.
 void PrintTo(DesktopKind kind, std::ostream* out) { *out << DesktopName(kind); }
+void PrintTo(const ExitStatus& status, std::ostream* out) { *out << status.Describe(); }
+void PrintTo(const SizeLimits& limits, std::ostream* out) {
+  *out << "min " << limits.min_width << " x " << limits.min_height << ", max " << limits.max_width
+       << " x " << limits.max_height;
+}
 
 namespace {
 
 constexpr DesktopKind kDesktops[] = {
-    DesktopKind::kPlainX, DesktopKind::kOpenbox, DesktopKind::kFluxbox, DesktopKind::kI3,
-    DesktopKind::kWeston, DesktopKind::kSway,    DesktopKind::kCage};
+    DesktopKind::kPlainX,   DesktopKind::kOpenbox, DesktopKind::kFluxbox, DesktopKind::kI3,
+    DesktopKind::kWeston,   DesktopKind::kSway,    DesktopKind::kCage,
+#ifdef RADIAL_PAGE_DIR
+    DesktopKind::kChromium,
+#endif
+};
+
+// The program a desktop runs: the page's folder in Chromium, the Linux build everywhere else.
+std::string ProgramOn([[maybe_unused]] DesktopKind kind) {
+#ifdef RADIAL_PAGE_DIR
+  if (kind == DesktopKind::kChromium) return RADIAL_PAGE_DIR;
+#endif
+  return RADIAL_PROGRAM;
+}
 
 // The designed caption, blanks included.
 static_assert(std::string_view(kCaption).size() == 86);
@@ -42,9 +60,9 @@ class Matrix : public testing::Test {
 
   // The desktop's session, and the program started on it; fails when its window never shows.
   void StartOn(DesktopKind kind) {
-    desktop_ = MakeDesktop(kind, RADIAL_PROGRAM);
+    desktop_ = MakeDesktop(kind, ProgramOn(kind));
     ASSERT_TRUE(desktop_->Start()) << "the program's window never showed on " << desktop_->Name();
-    screen_.emplace(*frames_, [this] { return desktop_->CaptureView(); });
+    screen_.emplace(desktop_->Looks(*frames_));
   }
 
   // Types `key` and gives the first frame shown after it that differs from `from`.
