@@ -65,6 +65,16 @@ class Matrix : public testing::Test {
     screen_.emplace(desktop_->Looks(*frames_));
   }
 
+  // Waits for the start run: a frame shown, then another. Until then the loading sequence
+  // handles input, and the start values then overwrite the command and the pace it set: a key
+  // typed as frame 0 first shows is lost, by design, where it comes in time for the loading
+  // sequence, which on a row that loads slowly (the page hands each frame to a canvas of its
+  // own) it often does.
+  bool WaitForTheStartRun() {
+    const std::optional<int> first = screen_->WaitForAnyFrame();
+    return first && screen_->WaitForChangeFrom(*first);
+  }
+
   // Types `key` and gives the first frame shown after it that differs from `from`.
   std::optional<int> TypeAndWatchChange(Key key, int from) {
     desktop_->Type(key);
@@ -181,7 +191,7 @@ class MatrixKeys : public Matrix,
 // a key that is no command changes nothing; Escape ends the program with status 0.
 TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartOn(std::get<0>(GetParam())));
-  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
+  ASSERT_TRUE(WaitForTheStartRun());
   // In the start run "*" steps one frame and stops.
   desktop_->Type(keyboard().step_forward);
   const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
@@ -248,7 +258,7 @@ class MatrixPointer : public Matrix, public testing::WithParamInterface<DesktopK
 // program with status 0.
 TEST_P(MatrixPointer, ClickThenMovesStepTheEngineThenDoubleClickEndsWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartOn(GetParam()));
-  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
+  ASSERT_TRUE(WaitForTheStartRun());
   desktop_->PointAt(kColumn, 100);
   desktop_->Click();
   // The first manual move compares with the last manual height, 0 at start: it steps
@@ -315,7 +325,7 @@ TEST_P(MatrixEnding, OfTheRunningProgramFromOutsideWithStatusZero) {
     GTEST_SKIP() << "not applicable on " << DesktopName(kind) << ": " << ending.not_applicable;
   }
   ASSERT_NO_FATAL_FAILURE(StartOn(kind));
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->WaitForAnyFrame().value_or(-1)).has_value());
+  ASSERT_TRUE(WaitForTheStartRun());
   ending.end(*desktop_);
   ExpectEndedWithStatusZeroSayingNothing();
 }
