@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the C++ files, builds, and runs every test:
-# the normal build first, then the tests again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the tests that start the frame decoding thread built with
-# ThreadSanitizer; then radial for Windows, cross-built and tested under Wine; then the page,
-# built with Emscripten and tested in headless Chromium. Warnings are errors.
+# radial for Windows first, cross-built, with its unit tests under Wine; then the normal build,
+# whose end-to-end tests also run the Windows build under Wine; then the tests again built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, then the tests that start the frame
+# decoding thread built with ThreadSanitizer; then the page, built with Emscripten and tested
+# in headless Chromium. Warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,7 +13,14 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIAL_WERROR=ON
+# Windows: radial.exe and its installer cross-built with mingw-w64 and the Wine prefix made
+# (build-windows), then the Win32 layer's tests under Wine on a private Xvfb
+# (scripts/windows.sh). Before the normal build, whose end-to-end tests run radial.exe too: a
+# row of the matrix of desktops and the Windows-only tests, under Wine.
+./scripts/windows.sh --test
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIAL_WERROR=ON \
+  -DRADIAL_WINDOWS_BUILD="$PWD/build-windows"
 cmake --build build -j"$jobs"
 # The page's tests (label web) run below, once the page is built.
 ctest --test-dir build --output-on-failure -j"$jobs" -LE web
@@ -30,10 +38,6 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
 cmake --build build-tsan -j"$jobs" --target window_tests
 SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
   build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*'
-
-# Windows: radial.exe and its installer cross-built with mingw-w64, the Win32 layer's tests
-# and the program end to end under Wine on a private Xvfb (scripts/windows.sh).
-./scripts/windows.sh --test
 
 # The page (scripts/web.sh: libjpeg-turbo and the page built with Emscripten in build-web, the
 # browser driver's packages installed there); then the normal build told where the page is,

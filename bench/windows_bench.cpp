@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/statistics.hpp"
-#include "tests/e2e/windows/wine_desktop.hpp"
+#include "tests/e2e/harness/wine.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::bench {
@@ -103,19 +103,24 @@ int main(int argc, char** argv) {
   using namespace radial;
   const std::chrono::seconds span(argc > 1 ? std::atoi(argv[1]) : 10);
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
-  const std::string exe = e2e::WindowsBuild() + "/radial.exe";
+  // The Windows build: RADIAL_WINDOWS_BUILD, or the one beside the Linux build.
+  const char* given = std::getenv("RADIAL_WINDOWS_BUILD");
+  const std::string build =
+      given != nullptr && *given != '\0' ? given : RADIAL_DEFAULT_WINDOWS_BUILD;
+  const std::string exe = build + "/radial.exe";
   try {
-    e2e::WineDesktop desktop(e2e::WindowsBuild());
+    e2e::WineDesktop desktop(build);
     const e2e::FrameSet frames(RADIAL_FRAMES_DIR);
     std::vector<double> start_program, start_wine, stopped_program, stopped_wine;
     for (int round = 0; round < rounds; ++round) {
       for (const bool stopped : {false, true}) {
-        e2e::WindowsProgram program(desktop, frames);
+        e2e::WindowsProgram program(desktop);
         if (!program.Start(exe)) throw e2e::HarnessError("radial.exe showed no window");
-        if (!program.screen().WaitForAnyFrame()) throw e2e::HarnessError("no frame shows");
+        e2e::Screen screen(desktop.x(), frames, program.area());
+        if (!screen.WaitForAnyFrame()) throw e2e::HarnessError("no frame shows");
         if (stopped) {
           program.Key("asterisk");
-          if (!program.screen().WaitForStill(std::chrono::milliseconds(500))) {
+          if (!screen.WaitForStill(std::chrono::milliseconds(500))) {
             throw e2e::HarnessError("the animation does not stop");
           }
         }

@@ -2,18 +2,21 @@
 # radial for Windows, cross-built on Debian with mingw-w64 and tested under Wine.
 #
 #   scripts/windows.sh          builds build-windows/radial.exe and the installer
-#                               build-windows/radial-<version>-win64.exe
-#   scripts/windows.sh --test   then runs the Windows tests under Wine on a private Xvfb: the
-#                               Win32 layer's unit tests (CTest in build-windows, each test
-#                               through Wine) and the program end to end (the X harness, from
-#                               the Linux build in build/)
+#                               build-windows/radial-<version>-win64.exe, and makes the Wine
+#                               prefix the tests run on (build-windows/wine, once)
+#   scripts/windows.sh --test   then runs the Win32 layer's unit tests under Wine on a private
+#                               Xvfb (CTest in build-windows, each test through Wine)
 #   scripts/windows.sh --bench  then the Windows figures under Wine (not tests): how late the
 #                               pause's timers wake, the share of a core at the start pace
 #                               and stopped, the start run's period, the executable's size
 #
+# The program end to end under Wine is the Linux build's, given this build:
+#   cmake -S . -B build -DRADIAL_WINDOWS_BUILD=$PWD/build-windows && ctest --test-dir build -L e2e
+# (a row of the matrix of desktops and the Windows-only tests; ./test.sh does so).
+#
 # Installs the Debian packages that are missing (through sudo when not root); builds
 # libjpeg-turbo for Windows from Debian's source package once into build-windows (reused
-# when there); the Wine prefix is build-windows/wine, made once.
+# when there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -66,16 +69,28 @@ cmake --build "$build" -j"$jobs"
 version=$(sed -n 's/^project(radial VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 echo "windows: $build/radial.exe and $build/radial-$version-win64.exe" >&2
 
-mode=${1:-}
-[ "$mode" = --test ] || [ "$mode" = --bench ] || exit 0
-
-# ---- The tests (or the figures) under Wine -------------------------------------------------------
-# A private prefix in the build folder, without the first-run installers of Mono and Gecko and
-# without menu entries for the host's desktop; Wine's own messages off.
+# ---- Wine: a private prefix, made once; a session on a private Xvfb ----------------------------
+# The prefix lies in the build folder, without the first-run installers of Mono and Gecko and
+# without menu entries for the host's desktop; Wine's own messages off. The end-to-end tests
+# (the Linux build's, given this folder as RADIAL_WINDOWS_BUILD) run on it too, each on a Wine
+# session of its own.
 export WINEPREFIX=$build/wine WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 xvfb_pid=
 openbox_pid=
+start_session() {
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  export DISPLAY=:$(cat "$display_file")
+  rm -f "$display_file"
+  # A window manager, as every Windows desktop has one: without one Wine waits two seconds for
+  # each window it takes down to be withdrawn.
+  openbox --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
+  openbox_pid=$!
+}
 stop_session() {
   wineserver -k 2>/dev/null || true
   [ -z "$openbox_pid" ] || kill "$openbox_pid" 2>/dev/null || true
@@ -84,24 +99,23 @@ stop_session() {
   xvfb_pid=
 }
 trap stop_session EXIT
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$display_file")
-rm -f "$display_file"
-# A window manager, as every Windows desktop has one: without one Wine waits two seconds for
-# each window it takes down to be withdrawn.
-openbox --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
-openbox_pid=$!
+
 if [ ! -f "$WINEPREFIX/.radial-prefix" ]; then
   echo "windows: making the Wine prefix $WINEPREFIX" >&2
+  start_session
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   wine regedit /S "$(winepath -w "$root/tests/e2e/windows/wine_prefix.reg")" >/dev/null 2>&1
   wineserver -w
   touch "$WINEPREFIX/.radial-prefix"
+  stop_session
 fi
+
+mode=${1:-}
+[ "$mode" = --test ] || [ "$mode" = --bench ] || exit 0
+
+# ---- The unit tests (or the figures) under Wine ---------------------------------------------------
+start_session
 # One wineserver for all the tests, so that each program starts in a fraction of a second.
 wineserver -p
 # Wine's own processes (services, the desktop) start with the first program and would keep
@@ -119,9 +133,7 @@ if [ "$mode" = --bench ]; then
 fi
 ctest --test-dir "$build" --output-on-failure
 stop_session
-
-# End to end: the harness is Linux code, built in the Linux build; it runs its own Xvfb and
-# wineserver on the same prefix.
-cmake -S . -B build >/dev/null
-cmake --build build -j"$jobs" --target e2e_windows_tests
-RADIAL_WINDOWS_BUILD=$build build/tests/e2e/windows/e2e_windows_tests
+# The program end to end under Wine is the Linux build's: a row of its matrix and the
+# Windows-only tests, with this folder given to it (./test.sh does so).
+echo "windows: end to end: cmake -S . -B build -DRADIAL_WINDOWS_BUILD=$build;" \
+  "ctest --test-dir build -L e2e" >&2

@@ -1,9 +1,10 @@
 // The end-to-end matrix: the program's core behaviour on every desktop it meets, one table of
-// scenarios over one table of desktops (plain X, X window managers, Wayland compositors, and
-// the page in headless Chromium where the build knows the page: RADIAL_PAGE_DIR). Each
-// scenario starts the program once and checks what that one run can show; each ends the
-// program and checks it ended with status 0 and said nothing. A scenario that needs what a
-// desktop cannot do is reported as skipped there, with the reason.
+// scenarios over one table of desktops (plain X, X window managers, Wayland compositors; the
+// Windows build under Wine where the build knows one, RADIAL_WINDOWS_PROGRAM; the page in
+// headless Chromium where it knows the page, RADIAL_PAGE_DIR). Each scenario starts the
+// program once and checks what that one run can show; each ends the program and checks it
+// ended with status 0 and said nothing. A scenario that needs what a desktop cannot do is
+// reported as skipped there, with the reason.
 #include <iostream>
 #include <ostream>
 #include <string_view>
@@ -26,13 +27,20 @@ namespace {
 constexpr DesktopKind kDesktops[] = {
     DesktopKind::kPlainX,   DesktopKind::kOpenbox, DesktopKind::kFluxbox, DesktopKind::kI3,
     DesktopKind::kWeston,   DesktopKind::kSway,    DesktopKind::kCage,
+#ifdef RADIAL_WINDOWS_PROGRAM
+    DesktopKind::kWine,
+#endif
 #ifdef RADIAL_PAGE_DIR
     DesktopKind::kChromium,
 #endif
 };
 
-// The program a desktop runs: the page's folder in Chromium, the Linux build everywhere else.
+// The program a desktop runs: the Windows build's on Wine, the page's folder in Chromium, the
+// Linux one everywhere else.
 std::string ProgramOn([[maybe_unused]] DesktopKind kind) {
+#ifdef RADIAL_WINDOWS_PROGRAM
+  if (kind == DesktopKind::kWine) return RADIAL_WINDOWS_PROGRAM;
+#endif
 #ifdef RADIAL_PAGE_DIR
   if (kind == DesktopKind::kChromium) return RADIAL_PAGE_DIR;
 #endif
@@ -309,7 +317,8 @@ constexpr Ending kEndings[] = {
     {"Close", [](const Capabilities& capabilities) { return capabilities.can_close; },
      "this desktop has no way to close a window", [](Desktop& desktop) { desktop.Close(); }},
     {"Sigterm", [](const Capabilities& capabilities) { return capabilities.can_signal; },
-     "the program is no process to signal here", [](Desktop& desktop) { desktop.Terminate(); }},
+     "SIGTERM is no way to ask the program to end here",
+     [](Desktop& desktop) { desktop.Terminate(); }},
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }

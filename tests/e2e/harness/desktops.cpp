@@ -1,12 +1,14 @@
 // The desktops of the end-to-end matrix: the program on a private Xvfb under no window manager
-// or under one, and in a Wayland compositor nested in one, each behind the one Desktop
-// interface the scenarios use.
+// or under one, in a Wayland compositor nested in one, and the Windows program under Wine,
+// each behind the one Desktop interface the scenarios use.
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
+#include "tests/e2e/harness/wine.hpp"
 #include "tests/e2e/harness/x_harness.hpp"
 #include "window/geometry.hpp"
 
@@ -83,11 +85,11 @@ class XvfbDesktop : public Desktop {
   }
 
  protected:
-  // Starts the program with `environment`, the pointer parked first where the window will
-  // not show: its position is part of the program's input.
-  void Launch(const Environment& environment) {
+  // Starts the program by `command` with `environment`, the pointer parked first where the
+  // window will not show: its position is part of the program's input.
+  void Launch(const std::vector<std::string>& command, const Environment& environment) {
     input_.Run({"mousemove", "--sync", "0", "0"});
-    program_.emplace(std::vector<std::string>{program_path_}, environment);
+    program_.emplace(command, environment);
   }
 
   // Waits until the window can take keys.
@@ -126,7 +128,7 @@ class XDesktop : public XvfbDesktop {
   }
 
   bool Start() override {
-    Launch(server_.ClientEnvironment());
+    Launch(Command(), ProgramEnvironment());
     // Found by its process, not by its caption: the caption is one of the things looked at.
     std::optional<ClientArea> found;
     WaitUntil(
@@ -186,6 +188,10 @@ class XDesktop : public XvfbDesktop {
   }
 
  protected:
+  // How the program is started.
+  virtual std::vector<std::string> Command() const { return {program_path_}; }
+  virtual Environment ProgramEnvironment() const { return server_.ClientEnvironment(); }
+
   // With a window manager: until it has given the window the focus, as it gives every new
   // window. With none the program takes the focus itself.
   void WaitForKeyboard() override {
@@ -197,6 +203,44 @@ class XDesktop : public XvfbDesktop {
 
  private:
   std::optional<WindowManager> window_manager_;
+};
+
+// ---- Windows: the Windows program under Wine, under openbox --------------------------------
+
+// radial.exe on an X desktop with openbox, through Wine's session on the Windows build's
+// prefix (the folder `program` lies in); the rest as under openbox: the window found by its
+// process (Wine's loader becomes the Windows process), the caption openbox lists, the size
+// limits Wine gives from the window's style, the close through openbox.
+class WineOpenboxDesktop : public XDesktop {
+ public:
+  WineOpenboxDesktop(std::string name, const std::string& program)
+      : XDesktop(std::move(name), program, WindowManagerKind::kOpenbox),
+        wine_(server_, std::filesystem::path(program).parent_path().string()) {
+    if (!std::filesystem::exists(program)) {
+      throw HarnessError("no " + program + ": scripts/windows.sh builds it");
+    }
+  }
+  // The program goes before Wine's session, as it came after it.
+  ~WineOpenboxDesktop() override {
+    if (program_) program_->Kill();
+  }
+
+  // Wine installs no handler for SIGTERM: the process would die of the signal, whatever the
+  // program does. A Windows program is asked to end through its window (Close).
+  void Terminate() override { throw HarnessError(name_ + ": a Windows program takes no signal"); }
+
+ protected:
+  std::vector<std::string> Command() const override { return {"wine", program_path_}; }
+  Environment ProgramEnvironment() const override { return wine_.ProgramEnvironment(); }
+
+  void WaitForKeyboard() override {
+    if (!FocusByTitleBar(input_, x_, area_)) {
+      throw HarnessError(name_ + ": the program's window never took the focus");
+    }
+  }
+
+ private:
+  WineSession wine_;
 };
 
 // ---- Wayland: a compositor nested in Xvfb -------------------------------------------------
@@ -472,6 +516,8 @@ std::string DesktopName(DesktopKind kind) {
       return "Sway";
     case DesktopKind::kCage:
       return "Cage";
+    case DesktopKind::kWine:
+      return "Wine";
   }
   return "?";
 }
@@ -483,6 +529,8 @@ Capabilities CapabilitiesOf(DesktopKind kind) {
   // cage has no close box, key binding or command to close a window: a kiosk's window stays
   // until its program ends.
   capabilities.can_close = kind != DesktopKind::kCage;
+  // SIGTERM is no request a Windows program can answer (see WineOpenboxDesktop::Terminate).
+  capabilities.can_signal = kind != DesktopKind::kWine;
   return capabilities;
 }
 
@@ -505,6 +553,8 @@ std::unique_ptr<Desktop> MakeDesktop(DesktopKind kind, const std::string& progra
       return std::make_unique<WaylandDesktop>(name, program, CompositorKind::kSway);
     case DesktopKind::kCage:
       return std::make_unique<WaylandDesktop>(name, program, CompositorKind::kCage);
+    case DesktopKind::kWine:
+      return std::make_unique<WineOpenboxDesktop>(name, program);
   }
   throw HarnessError("no such desktop");
 }

@@ -214,6 +214,9 @@ std::vector<Screen::Sighting> Screen::WatchChanges(std::size_t count,
     } else {
       ++captures_on_previous;
     }
+    // A breath between captures: a frame of the start run stays up a hundred of them, and the
+    // processor goes to the program, the server and a second test beside this one.
+    std::this_thread::sleep_for(kCaptureBreath);
   }
   return sightings;
 }

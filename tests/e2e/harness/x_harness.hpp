@@ -50,6 +50,8 @@ namespace radial::e2e {
 inline constexpr std::chrono::milliseconds kGenerousLimit{30000};
 // How often a condition is polled.
 inline constexpr std::chrono::milliseconds kPollInterval{5};
+// The pause between two captures when the screen is watched for every change.
+inline constexpr std::chrono::milliseconds kCaptureBreath{1};
 
 // The harness itself cannot work: a tool is missing, the X server does not start.
 class HarnessError : public std::runtime_error {
@@ -214,8 +216,17 @@ class XConnection {
   Display* display() const { return display_; }
   XWindowId root() const;
 
+  // A block of memory shared with the server that captures of `width` x `height` land in
+  // (MIT-SHM), made on first use and kept for the connection's life; nullptr where the server
+  // or the connection cannot share memory. Captures through it skip the copy through the
+  // socket, which is most of what watching a window costs.
+  struct SharedImage;
+  SharedImage* SharedImageOf(int width, int height);
+
  private:
   Display* display_;
+  std::vector<std::unique_ptr<SharedImage, void (*)(SharedImage*)>> shared_images_;
+  bool shared_memory_refused_ = false;
 };
 
 // A top-level window and its client area, in root coordinates.
@@ -363,7 +374,7 @@ class Screen {
   std::optional<int> WaitForAnyFrame(std::chrono::milliseconds limit = kGenerousLimit);
   // Waits until a capture shows a frame other than `frame`; which.
   std::optional<int> WaitForChangeFrom(int frame, std::chrono::milliseconds limit = kGenerousLimit);
-  // Captures in a tight loop and gives the distinct frames seen in turn (the first capture
+  // Captures a millisecond apart and gives the distinct frames seen in turn (the first capture
   // that shows a frame, then every capture that shows another one than the capture before),
   // until `count` are seen or `limit` passes.
   struct Sighting {
@@ -592,14 +603,25 @@ std::optional<SizeLimits> WindowSizeLimits(XConnection& x, XWindowId window);
 // not ask of it: the scenario is reported as not applicable there, never passed.
 struct Capabilities {
   bool can_close = true;        // the desktop closes windows (a close box, a command)
-  bool can_signal = true;       // the program is a process here, to be sent SIGTERM
+  bool can_signal = true;       // SIGTERM asks the program to end (its own process, here)
   bool has_size_limits = true;  // the window's size limits can be read (SizeLimits)
 };
 
 // The desktops of the matrix. The X ones run on a private Xvfb, under no window manager or
-// under one; the Wayland ones in a compositor nested in a private Xvfb; kChromium is the page
-// in headless Chromium (its program is the page's folder, which scripts/web.sh makes).
-enum class DesktopKind { kPlainX, kOpenbox, kFluxbox, kI3, kWeston, kSway, kCage, kChromium };
+// under one; the Wayland ones in a compositor nested in a private Xvfb; kWine runs the Windows
+// build's radial.exe under Wine, under openbox (its program is that radial.exe); kChromium is
+// the page in headless Chromium (its program is the page's folder, which scripts/web.sh makes).
+enum class DesktopKind {
+  kPlainX,
+  kOpenbox,
+  kFluxbox,
+  kI3,
+  kWeston,
+  kSway,
+  kCage,
+  kWine,
+  kChromium
+};
 std::string DesktopName(DesktopKind kind);  // "NoWindowManager", "Openbox", ...
 // What the desktop of `kind` can do, known before its session starts.
 Capabilities CapabilitiesOf(DesktopKind kind);
@@ -612,13 +634,14 @@ Capabilities CapabilitiesOf(DesktopKind kind);
 // compositor detail.
 //
 // What the interface leaves to a row lets more desktops in without a change to the
-// scenarios: radial.exe under Wine on the same Xvfb is an X row that starts its program
-// through wine and finds the window by its caption; the page in headless Chromium
-// (browser.hpp), driven by a node process over its standard input and output, looks at the
-// page's canvas by its digest, has no process to signal (can_signal false) and no window to
-// close (can_close false), gives as its size limits the sizes the canvas keeps in a viewport
-// smaller than it and in a far larger one, and as WaitForEnd's status 0 once the page says the
-// program has ended and its view is cleared.
+// scenarios: radial.exe under Wine is an X row under openbox that starts its program through
+// wine on a Wine session of its own (wine.hpp), and cannot be sent SIGTERM (can_signal false:
+// Wine would let the signal kill the process); the page in headless Chromium (browser.hpp),
+// driven by a node process over its standard input and output, looks at the page's canvas by
+// its digest, has no process to signal (can_signal false) and no window to close (can_close
+// false), gives as its size limits the sizes the canvas keeps in a viewport smaller than it and
+// in a far larger one, and as WaitForEnd's status 0 once the page says the program has ended
+// and its view is cleared.
 class Desktop {
  public:
   virtual ~Desktop() = default;

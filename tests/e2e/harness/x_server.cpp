@@ -3,9 +3,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <array>
@@ -141,7 +144,73 @@ XConnection::XConnection(const std::string& display_name)
   XSetErrorHandler(CountXError);
 }
 
-XConnection::~XConnection() { XCloseDisplay(display_); }
+XConnection::~XConnection() {
+  shared_images_.clear();  // detached while the connection is still open
+  XCloseDisplay(display_);
+}
+
+struct XConnection::SharedImage {
+  Display* display = nullptr;
+  int width = 0;
+  int height = 0;
+  XShmSegmentInfo segment{};
+  XImage* image = nullptr;
+  bool attached = false;
+};
+
+namespace {
+
+void FreeSharedImage(XConnection::SharedImage* shared) {
+  if (shared->attached) {
+    XShmDetach(shared->display, &shared->segment);
+    XSync(shared->display, False);
+  }
+  // An image XShmCreateImage made frees its structure only, never the shared memory.
+  if (shared->image != nullptr) XDestroyImage(shared->image);
+  if (shared->segment.shmaddr != nullptr) shmdt(shared->segment.shmaddr);
+  delete shared;
+}
+
+}  // namespace
+
+XConnection::SharedImage* XConnection::SharedImageOf(int width, int height) {
+  if (shared_memory_refused_) return nullptr;
+  for (const auto& shared : shared_images_) {
+    if (shared->width == width && shared->height == height) return shared.get();
+  }
+  std::unique_ptr<SharedImage, void (*)(SharedImage*)> shared(new SharedImage, FreeSharedImage);
+  shared->display = display_;
+  shared->width = width;
+  shared->height = height;
+  const int screen = DefaultScreen(display_);
+  if (XShmQueryExtension(display_)) {
+    shared->image = XShmCreateImage(
+        display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap, nullptr,
+        &shared->segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  }
+  if (shared->image != nullptr) {
+    shared->segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<std::size_t>(shared->image->bytes_per_line) * height,
+               IPC_CREAT | 0600);
+  }
+  if (shared->image != nullptr && shared->segment.shmid >= 0) {
+    void* address = shmat(shared->segment.shmid, nullptr, 0);
+    if (address != reinterpret_cast<void*>(-1)) {
+      shared->segment.shmaddr = shared->image->data = static_cast<char*>(address);
+      shared->segment.readOnly = False;
+      shared->attached = WithoutXError(display_, [&] { XShmAttach(display_, &shared->segment); });
+    }
+    // Marked for removal now: it goes once both this process and the server have let go, also
+    // when the harness is killed.
+    shmctl(shared->segment.shmid, IPC_RMID, nullptr);
+  }
+  if (!shared->attached) {
+    shared_memory_refused_ = true;  // e.g. a server on another machine: plain captures
+    return nullptr;
+  }
+  shared_images_.push_back(std::move(shared));
+  return shared_images_.back().get();
+}
 
 XWindowId XConnection::root() const { return DefaultRootWindow(display_); }
 
@@ -343,13 +412,27 @@ std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width
                                      int left, int top) {
   Display* display = x.display();
   XImage* image = nullptr;
-  WithoutXError(display, [&] {
-    image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  });
-  if (image == nullptr) return std::nullopt;
+  // Through shared memory where the window's depth is the screen's; a window of another
+  // depth (or no shared memory) is read through the socket.
+  if (XConnection::SharedImage* shared = x.SharedImageOf(width, height)) {
+    Bool read = False;
+    if (WithoutXError(
+            display,
+            [&] { read = XShmGetImage(display, window, shared->image, left, top, AllPlanes); }) &&
+        read) {
+      image = shared->image;
+    }
+  }
   const auto destroy = [](XImage* owned_image) { XDestroyImage(owned_image); };
-  std::unique_ptr<XImage, decltype(destroy)> owned(image, destroy);
+  std::unique_ptr<XImage, decltype(destroy)> owned(nullptr, destroy);
+  if (image == nullptr) {
+    WithoutXError(display, [&] {
+      image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                        static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    });
+    if (image == nullptr) return std::nullopt;
+    owned.reset(image);
+  }
 
   Capture capture;
   capture.width = width;

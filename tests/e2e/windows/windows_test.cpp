@@ -1,9 +1,10 @@
-// radial.exe end to end under Wine: one X server, window manager and wineserver for all the
-// tests (WineDesktop, set up once in main), a fresh program for each. First what every desktop
-// must show (the window, the frames exact, the keys of both keyboards, the pointer's pace and
-// manual mode, the ways out); then what only Windows has: the frames decoded byte for byte as
-// on Linux, Escape while the frames load, a failing frame's message box and status, the
-// window at a scale, and the installer.
+// radial.exe end to end under Wine, what only Windows has; the core scenarios (the window,
+// the frames exact, the keys of both keyboards, the manual mode, Escape, the double-click and
+// the close box) are the matrix's, in its Wine row. Here: the frames decoded byte for byte as
+// on Linux, Escape the moment the window shows, a failing frame's message box and status, the
+// window at a scale, the installer; and what the matrix has no scenario for: the pace set by
+// the pointer, a double-click on the inactive window, and the ways out that only Windows has.
+// Each test on a Wine desktop of its own (WineDesktop).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
@@ -17,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/wine.hpp"
 #include "tests/e2e/session.hpp"
-#include "tests/e2e/windows/wine_desktop.hpp"
 #include "tests/support/decoded_image.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
@@ -26,9 +27,7 @@
 namespace radial::e2e {
 namespace {
 
-WineDesktop* desktop = nullptr;  // the one desktop, up for the whole run
-
-std::string Exe(const std::string& name) { return WindowsBuild() + "/" + name; }
+std::string Exe(const std::string& name) { return std::string(RADIAL_WINDOWS_BUILD) + "/" + name; }
 
 class WindowsTest : public testing::Test {
  public:
@@ -37,121 +36,41 @@ class WindowsTest : public testing::Test {
   }
 
  protected:
-  WindowsTest() : program_(*desktop, *frames_) {}
+  WindowsTest() : desktop_(RADIAL_WINDOWS_BUILD), program_(desktop_) {}
 
   void TearDown() override {
-    if (!program_.launched()) return;
-    if (HasFailure()) std::cerr << "its error output:\n" << program_.process().StandardError();
-    // A program a failed test left running would take the next test's keys.
-    if (program_.process().Running()) program_.process().Kill();
+    if (HasFailure() && program_.launched()) {
+      std::cerr << "its error output:\n" << program_.process().StandardError();
+    }
   }
 
-  void Start(const std::string& exe = Exe("radial.exe")) {
-    ASSERT_TRUE(program_.Start(exe)) << "no window named \"" << kCaption << "\" was mapped";
-  }
-
-  // "*" stops the start run on the next frame; the frame it stands on.
-  std::optional<int> StopAnimation() {
-    if (!program_.screen().WaitForAnyFrame()) return std::nullopt;
-    program_.Key("asterisk");
-    return program_.screen().WaitForStill(kStillSpan);
+  // Starts `exe` (radial.exe unless given) with `environment` (WineDesktop's unless given) and
+  // watches its window, drawn at `scale`.
+  void Start(const std::string& exe = RADIAL_PROGRAM,
+             std::optional<Environment> environment = std::nullopt, int scale = 1) {
+    ASSERT_TRUE(program_.Start(exe, std::move(environment)))
+        << "the program's window never showed or never took the keyboard";
+    screen_.emplace(desktop_.x(), *frames_, program_.area(), scale);
   }
 
   static inline FrameSet* frames_ = nullptr;
-  WindowsProgram program_;
+  WineDesktop desktop_;
+  WindowsProgram program_;  // ended (killed if it still runs) before the desktop
+  std::optional<Screen> screen_;
 };
 
-// ---- What every desktop shows ---------------------------------------------------------------
-
-using WindowsProgramTest = WindowsTest;
-
-TEST_F(WindowsProgramTest, ShowsItsCaptionAClientAreaOf512By384AndTheFramesExactly) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_EQ(WindowName(desktop->x(), program_.area().window), std::string(kCaption));
-  EXPECT_EQ(program_.area().width, kClientWidth);
-  EXPECT_EQ(program_.area().height, kClientHeight);
-  const std::vector<Screen::Sighting> seen = program_.screen().WatchChanges(12);
-  ASSERT_EQ(seen.size(), 12u);
-  ExpectForwardOneFrameATick(seen);
-  const FrameMatch match = program_.screen().Look();
-  EXPECT_TRUE(match.edge_intact) << "the sunken edge in the classic scheme's colours";
-  EXPECT_EQ(match.difference, 0.0) << "frame " << match.frame << " is not drawn exactly";
-  program_.Key("Escape");
-  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
-}
-
-// The four command keys from the main keyboard and the keypad, each from a stop: "*" and
-// "/" step one frame, "+" and "-" run, their first move two frames.
-struct KeyCase {
-  const char* name;
-  const char* key;
-  int first_move;
-};
-
-class WindowsKeyTest : public WindowsTest, public testing::WithParamInterface<KeyCase> {};
-
-TEST_P(WindowsKeyTest, FromAStopMovesAsTheKeySays) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  const std::optional<int> stopped = StopAnimation();
-  ASSERT_TRUE(stopped.has_value()) << "the animation never came to rest after \"*\"";
-  program_.Key(GetParam().key);
-  EXPECT_EQ(program_.screen().WaitForChangeFrom(*stopped),
-            FrameAt(*stopped, GetParam().first_move));
-  program_.Key("Escape");
-  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
-}
-
-const KeyCase kKeyCases[] = {
-    {"Plus", "plus", +2},
-    {"Minus", "minus", -2},
-    {"Asterisk", "asterisk", +1},
-    {"Slash", "slash", -1},
-    {"KeypadAdd", "KP_Add", +2},
-    {"KeypadSubtract", "KP_Subtract", -2},
-    {"KeypadMultiply", "KP_Multiply", +1},
-    {"KeypadDivide", "KP_Divide", -1},
-};
-
-INSTANTIATE_TEST_SUITE_P(Keys, WindowsKeyTest, testing::ValuesIn(kKeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
-// A click switches manual mode on; then each move down steps forward, each move up back.
-TEST_F(WindowsProgramTest, AClickThenMovesStepTheEngine) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(program_.screen().WaitForAnyFrame());
-  program_.MoveTo(200, 100);
-  program_.Click();
-  program_.MoveTo(200, 150);
-  const std::optional<int> stopped = program_.screen().WaitForStill(kStillSpan);
-  ASSERT_TRUE(stopped.has_value());
-  struct Move {
-    int row;
-    int moved_by;
-  };
-  const Move moves[] = {{200, +1}, {260, +1}, {240, -1}, {120, -1}, {121, +1}};
-  int expected = *stopped;
-  for (const Move& move : moves) {
-    const int before = expected;
-    expected = FrameAt(expected, move.moved_by);
-    program_.MoveTo(200, move.row);
-    EXPECT_EQ(program_.screen().WaitForChangeFrom(before), expected) << "to row " << move.row;
-  }
-  program_.Key("Escape");
-  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
-}
+// ---- What the matrix has no scenario for ---------------------------------------------------
 
 // The pointer on the view's top-left pixel makes the pause count 0: far faster than the
 // captures, which at the start pace see every tick.
-TEST_F(WindowsProgramTest, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
+TEST_F(WindowsTest, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  const std::vector<Screen::Sighting> start_pace = program_.screen().WatchChanges(9);
+  const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
   ASSERT_EQ(start_pace.size(), 9u);
   program_.MoveTo(kInnerLeft, kInnerTop);
-  ASSERT_TRUE(program_.screen().WaitForChangeFrom(program_.screen().Look().frame));
-  ASSERT_TRUE(program_.screen().WaitForChangeFrom(program_.screen().Look().frame));
-  const std::vector<Screen::Sighting> fast = program_.screen().WatchChanges(16);
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  const std::vector<Screen::Sighting> fast = screen_->WatchChanges(16);
   ASSERT_EQ(fast.size(), 16u);
   ExpectForwardOneFrameATick(start_pace);
   EXPECT_GE(LongJumps(fast), 6) << SightedFrames(fast);
@@ -159,31 +78,31 @@ TEST_F(WindowsProgramTest, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
 }
 
-// The ways out end the program with status 0.
+// The ways out that only Windows has end the program with status 0: Alt+F4, and taskkill
+// without /F, which asks a program to end as SIGTERM does on Linux (WM_CLOSE to its windows,
+// past the window manager) and leaves it running if it does not.
 struct EndingCase {
   const char* name;
-  void (*end)(WindowsProgram& program);
+  void (*end)(WineDesktop& desktop, WindowsProgram& program);
 };
 
 class WindowsEndingTest : public WindowsTest, public testing::WithParamInterface<EndingCase> {};
 
 TEST_P(WindowsEndingTest, EndsWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(program_.screen().WaitForAnyFrame());
-  GetParam().end(program_);
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->WaitForAnyFrame().value_or(-1)));
+  GetParam().end(desktop_, program_);
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
   EXPECT_EQ(program_.process().StandardError(), "");
 }
 
 const EndingCase kEndingCases[] = {
-    {"Escape", [](WindowsProgram& program) { program.Key("Escape"); }},
-    {"DoubleClick",
-     [](WindowsProgram& program) {
-       program.MoveTo(300, 200);
-       program.DoubleClick();
+    {"AltF4", [](WineDesktop&, WindowsProgram& program) { program.Key("alt+F4"); }},
+    {"Taskkill",
+     [](WineDesktop& desktop, WindowsProgram&) {
+       const Finished asked = desktop.RunToEnd({"taskkill", "/im", "radial.exe"});
+       ASSERT_EQ(asked.status, kExitedCleanly) << asked.standard_error;
      }},
-    {"CloseBox", [](WindowsProgram& program) { program.Close(); }},
-    {"AltF4", [](WindowsProgram& program) { program.Key("alt+F4"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowsEndingTest, testing::ValuesIn(kEndingCases),
@@ -193,16 +112,16 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowsEndingTest, testing::ValuesIn(kEndingCases
 
 // A double-click on the window while another program's window has the focus: the press that
 // activates it counts like any other, so the program ends.
-TEST_F(WindowsProgramTest, ADoubleClickOnTheInactiveWindowQuits) {
+TEST_F(WindowsTest, ADoubleClickOnTheInactiveWindowQuits) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(program_.screen().WaitForAnyFrame());
-  ChildProcess other({"xlogo", "-geometry", "200x200+0+0"}, desktop->server().ClientEnvironment());
-  const std::optional<ClientArea> logo = WaitForWindow(desktop->x(), "xlogo");
+  ASSERT_TRUE(screen_->WaitForAnyFrame());
+  ChildProcess other({"xlogo", "-geometry", "200x200+0+0"}, desktop_.server().ClientEnvironment());
+  const std::optional<ClientArea> logo = WaitForWindow(desktop_.x(), "xlogo");
   ASSERT_TRUE(logo.has_value());
-  Xdotool input(desktop->server());
+  Xdotool input(desktop_.server());
   input.MoveTo(logo->window, 100, 100);
   input.Click();
-  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow(desktop->x()) == logo->window; }));
+  ASSERT_TRUE(WaitUntil([&] { return ActiveWindow(desktop_.x()) == logo->window; }));
   program_.MoveTo(300, 200);
   program_.DoubleClick();
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
@@ -213,7 +132,7 @@ TEST_F(WindowsProgramTest, ADoubleClickOnTheInactiveWindowQuits) {
 // The Windows build's libjpeg-turbo decodes every frame to the same bytes as the Linux one.
 TEST_F(WindowsTest, FramesDecodeByteForByteAsOnLinux) {
   const std::string out = testing::TempDir() + "radial_windows_frames.bgrx";
-  const Finished decoded = desktop->RunToEnd({Exe("tests/win32/radial_decoded_frames.exe"), out});
+  const Finished decoded = desktop_.RunToEnd({Exe("tests/win32/radial_decoded_frames.exe"), out});
   ASSERT_EQ(decoded.status, kExitedCleanly) << decoded.standard_error;
   const std::vector<std::uint8_t> windows_pixels = test_jpeg::ReadFile(out);
   std::remove(out.c_str());
@@ -251,13 +170,13 @@ TEST_F(WindowsTest, AFailingFrameGivesTheMessageAndStatusOne) {
   EXPECT_EQ(program_.WaitForExit(), (ExitStatus{true, 1, 0}));
   EXPECT_EQ(program_.process().StandardError().rfind(expected_line, 0), 0u)
       << program_.process().StandardError();
-  EXPECT_FALSE(FindWindow(desktop->x(), kCaption).has_value());
+  EXPECT_FALSE(FindWindow(desktop_.x(), kCaption).has_value());
 
-  Environment boxes_allowed = desktop->ProgramEnvironment();
+  Environment boxes_allowed = desktop_.ProgramEnvironment();
   boxes_allowed.Unset(kNoMessageBoxVariable);
-  WindowsProgram boxed(*desktop, *frames_);
+  WindowsProgram boxed(desktop_);
   boxed.Launch(Exe("tests/win32/radial_corrupt_frame.exe"), boxes_allowed);
-  const std::optional<ClientArea> box = WaitForWindow(desktop->x(), kStartupFailureTitle);
+  const std::optional<ClientArea> box = WaitForWindow(desktop_.x(), kStartupFailureTitle);
   ASSERT_TRUE(box.has_value()) << "no message box titled \"" << kStartupFailureTitle << "\"";
   EXPECT_TRUE(boxed.process().Running()) << "the box holds the program until it is closed";
   ASSERT_TRUE(boxed.Focus(*box));
@@ -267,19 +186,19 @@ TEST_F(WindowsTest, AFailingFrameGivesTheMessageAndStatusOne) {
 
 // RADIAL_SCALE=2: every pixel a 2 x 2 block, the client area 1024 x 768.
 TEST_F(WindowsTest, AtScaleTwoTheClientAreaDoublesAndTheFramesAreExactBlocks) {
-  Environment scaled = desktop->ProgramEnvironment();
+  Environment scaled = desktop_.ProgramEnvironment();
   scaled.Set("RADIAL_SCALE", "2");
-  ASSERT_TRUE(program_.Start(Exe("radial.exe"), scaled, 2));
+  ASSERT_NO_FATAL_FAILURE(Start(RADIAL_PROGRAM, scaled, 2));
   EXPECT_EQ(program_.area().width, 2 * kClientWidth);
   EXPECT_EQ(program_.area().height, 2 * kClientHeight);
-  ASSERT_TRUE(program_.screen().WaitForAnyFrame());
-  const FrameMatch match = program_.screen().Look();
+  ASSERT_TRUE(screen_->WaitForAnyFrame());
+  const FrameMatch match = screen_->Look();
   EXPECT_TRUE(match.edge_intact);
   EXPECT_EQ(match.difference, 0.0) << "frame " << match.frame;
   // The pointer maps back: the view's top-left pixel is two client pixels wide.
   program_.MoveTo(2 * kInnerLeft + 1, 2 * kInnerTop + 1);
-  ASSERT_TRUE(program_.screen().WaitForChangeFrom(program_.screen().Look().frame));
-  const std::vector<Screen::Sighting> fast = program_.screen().WatchChanges(16);
+  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
+  const std::vector<Screen::Sighting> fast = screen_->WatchChanges(16);
   EXPECT_GE(LongJumps(fast), 6) << SightedFrames(fast);
   program_.Key("Escape");
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
@@ -289,20 +208,21 @@ TEST_F(WindowsTest, AtScaleTwoTheClientAreaDoublesAndTheFramesAreExactBlocks) {
 // winecfg): 192 dpi makes scale 2 through the manifest's per-monitor awareness.
 TEST_F(WindowsTest, A192DpiDesktopDrawsTheWindowAtScaleTwo) {
   const std::string desktop_key = "HKCU\\Control Panel\\Desktop";
-  ASSERT_EQ(desktop
-                ->RunToEnd({"reg", "add", desktop_key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
-                            "192", "/f"})
+  ASSERT_EQ(desktop_
+                .RunToEnd({"reg", "add", desktop_key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                           "192", "/f"})
                 .status,
             kExitedCleanly);
   struct Restore {
+    WineDesktop& desktop;
     const std::string& key;
-    ~Restore() { desktop->RunToEnd({"reg", "delete", key, "/v", "LogPixels", "/f"}); }
-  } restore{desktop_key};
-  ASSERT_TRUE(program_.Start(Exe("radial.exe"), std::nullopt, 2));
+    ~Restore() { desktop.RunToEnd({"reg", "delete", key, "/v", "LogPixels", "/f"}); }
+  } restore{desktop_, desktop_key};
+  ASSERT_NO_FATAL_FAILURE(Start(RADIAL_PROGRAM, std::nullopt, 2));
   EXPECT_EQ(program_.area().width, 2 * kClientWidth);
   EXPECT_EQ(program_.area().height, 2 * kClientHeight);
-  ASSERT_TRUE(program_.screen().WaitForAnyFrame());
-  EXPECT_EQ(program_.screen().Look().difference, 0.0);
+  ASSERT_TRUE(screen_->WaitForAnyFrame());
+  EXPECT_EQ(screen_->Look().difference, 0.0);
   program_.Key("Escape");
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
 }
@@ -315,7 +235,7 @@ TEST_F(WindowsTest, InstallerInstallsARunningProgramAndTheUninstallerRemovesIt) 
   std::string folder_template = testing::TempDir() + "radial-install-XXXXXX";
   ASSERT_NE(mkdtemp(folder_template.data()), nullptr);
   const fs::path folder = folder_template;
-  const Finished windows_path = desktop->RunToEnd({"winepath", "-w", folder.string()});
+  const Finished windows_path = desktop_.RunToEnd({"winepath", "-w", folder.string()});
   std::string install_dir = windows_path.standard_output;
   while (!install_dir.empty() && (install_dir.back() == '\n' || install_dir.back() == '\r')) {
     install_dir.pop_back();
@@ -323,33 +243,33 @@ TEST_F(WindowsTest, InstallerInstallsARunningProgramAndTheUninstallerRemovesIt) 
   const std::string installer = Exe("radial-1.0.0-win64.exe");
   ASSERT_TRUE(fs::exists(installer)) << installer;
 
-  const Finished installed = desktop->RunToEnd({installer, "/S", "/D=" + install_dir});
+  const Finished installed = desktop_.RunToEnd({installer, "/S", "/D=" + install_dir});
   ASSERT_EQ(installed.status, kExitedCleanly) << installed.standard_error;
   for (const char* file : {"radial.exe", "LICENSE.txt", "Uninstall.exe"}) {
     EXPECT_TRUE(fs::exists(folder / file)) << file;
   }
   const fs::path start_menu =
-      fs::path(desktop->prefix()) / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs";
+      fs::path(desktop_.prefix()) / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs";
   EXPECT_TRUE(fs::exists(start_menu / "radial/Radial.lnk"));
   const std::string uninstall_key =
       "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\radial";
-  const Finished listed = desktop->RunToEnd({"reg", "query", uninstall_key});
+  const Finished listed = desktop_.RunToEnd({"reg", "query", uninstall_key});
   EXPECT_EQ(listed.status, kExitedCleanly);
   EXPECT_NE(listed.standard_output.find("DisplayIcon"), std::string::npos)
       << listed.standard_output;
 
-  ASSERT_TRUE(program_.Start((folder / "radial.exe").string()));
-  EXPECT_TRUE(program_.screen().WaitForAnyFrame().has_value());
+  ASSERT_NO_FATAL_FAILURE(Start((folder / "radial.exe").string()));
+  EXPECT_TRUE(screen_->WaitForAnyFrame().has_value());
   program_.Key("Escape");
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
 
   // The uninstaller copies itself away and returns at once; its copy does the work.
-  const Finished uninstalled = desktop->RunToEnd({(folder / "Uninstall.exe").string(), "/S"});
+  const Finished uninstalled = desktop_.RunToEnd({(folder / "Uninstall.exe").string(), "/S"});
   EXPECT_EQ(uninstalled.status, kExitedCleanly);
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(folder / "radial.exe"); }));
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(folder); })) << "the folder is left";
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(start_menu / "radial"); }));
-  EXPECT_NE(desktop->RunToEnd({"reg", "query", uninstall_key}).status, kExitedCleanly)
+  EXPECT_NE(desktop_.RunToEnd({"reg", "query", uninstall_key}).status, kExitedCleanly)
       << "still listed under the installed programs";
   std::error_code ignored;
   fs::remove_all(folder, ignored);
@@ -357,18 +277,3 @@ TEST_F(WindowsTest, InstallerInstallsARunningProgramAndTheUninstallerRemovesIt) 
 
 }  // namespace
 }  // namespace radial::e2e
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  std::unique_ptr<radial::e2e::WineDesktop> desktop;
-  try {
-    desktop = std::make_unique<radial::e2e::WineDesktop>(radial::e2e::WindowsBuild());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "e2e_windows_tests: %s\n", error.what());
-    return 1;
-  }
-  radial::e2e::desktop = desktop.get();
-  const int result = RUN_ALL_TESTS();
-  radial::e2e::desktop = nullptr;
-  return result;
-}
