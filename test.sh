@@ -41,7 +41,10 @@ SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
   build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*:StartUp.*'
 
 # The page (scripts/web.sh: libjpeg-turbo and the page built with Emscripten in build-web, the
-# browser driver's packages installed there), then its end-to-end tests in headless Chromium,
-# one at a time; the normal build above built them.
+# browser driver's packages installed there); then the normal build told where the page is,
+# which gives the matrix its Chromium row and builds the page's own tests, and both run in
+# headless Chromium, one at a time (label web).
 ./scripts/web.sh
+cmake -S . -B build -DRADIAL_WEB_DIR="$PWD/build-web"
+cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -L web

@@ -1,16 +1,15 @@
 // The page end to end in headless Chromium, through the browser driver (harness/browser.hpp):
-// its title, the start run on the canvas pixel for pixel, the keys from both keyboards, the
-// pointer's pace and the manual mode, the ways it ends and starts again, the canvas at a
-// device pixel ratio of 2, and a frame that does not decode.
+// what only a page has. The core scenarios (the title, the start run pixel for pixel, the keys
+// from both keyboards, a click then moves, Escape and a double-click ending it) run for the page
+// as the matrix's Chromium row (matrix_test.cpp). Here: the keyboard focus, keys the browser
+// names by words, moves and a click off the view, the pointer's pace, starting again after the
+// end, the canvas at a device pixel ratio of 2, and a frame that does not decode.
 #include "tests/e2e/harness/browser.hpp"
 
 #include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
 namespace {
-
-const BrowserSetup kSetup{RADIAL_WEB_DIR, RADIAL_BROWSER_DRIVER,
-                          RADIAL_WEB_DIR "/driver/node_modules"};
 
 // Client pixel column for pointer positions in the view.
 constexpr int kColumn = 200;
@@ -85,19 +84,9 @@ class Page : public testing::Test {
   }
 
   static inline FrameSet* frames_ = nullptr;  // decoded once for the whole suite
-  BrowserPage page_{kSetup};
+  BrowserPage page_{PageSetup(RADIAL_PAGE_DIR)};
   std::optional<Screen> screen_;
 };
-
-TEST_F(Page, IsTitledWithTheCaptionAndPlaysTheStartRunFromFrameZeroEveryFrameExactly) {
-  Open();
-  EXPECT_TRUE(WaitUntil([&] { return page_.Title() == kCaption; })) << page_.Title();
-  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(26);
-  ASSERT_EQ(seen.size(), 26u) << SightedFrames(seen) << "; now " << Described(1);
-  EXPECT_EQ(seen.front().frame, 0) << SightedFrames(seen);
-  ExpectForwardOneFrameATick(seen);
-  EXPECT_EQ(page_.ErrorLine(), "");
-}
 
 TEST_F(Page, AtDevicePixelRatioTwoDrawsEveryPixelAsATwoByTwoBlockAndTakesThePointer) {
   Open(2);
@@ -125,86 +114,28 @@ TEST_F(Page, AtDevicePixelRatioTwoDrawsEveryPixelAsATwoByTwoBlockAndTakesThePoin
   EXPECT_EQ(screen_->WaitForStill(kStillSpan), FrameAt(*stopped, 1));
 }
 
-// The two keyboards' key names of the four command keys, as the browser names them.
-struct Keyboard {
-  const char* name;
-  const char* run_forward;   // "+"
-  const char* run_backward;  // "-"
-  const char* step_forward;  // "*"
-  const char* step_back;     // "/"
-};
-
-class PageKeys : public Page, public testing::WithParamInterface<Keyboard> {};
-
-// Keys are taken by the character typed, from the view that has had the focus since the page
-// loaded: steps, keys that are no command, runs both ways, then Escape.
-TEST_P(PageKeys, StepRunAndQuitByTheCharacterTyped) {
-  const Keyboard& keys = GetParam();
+// The view has the keyboard from the moment the page loads: "*" stops the start run, and keys
+// the browser names by words (keys that type no character) or characters that are no command
+// change nothing. Typed after the focus has moved on (Tab), "+" runs nothing; a click on the
+// view takes the focus back (a second click leaves the manual mode the first entered, and the
+// animation stays stopped), and then "+" runs it.
+TEST_F(Page, TheViewHasTheKeyboardFromTheStartAndAgainWhenClicked) {
   Open();
   const std::optional<int> stopped = Stop();
-  ASSERT_TRUE(stopped.has_value()) << "the animation never came to rest after \"*\"";
-
-  struct Step {
-    const char* key;
-    int moved_by;
-  };
-  const Step steps[] = {{keys.step_forward, +1}, {keys.step_back, -1}, {keys.step_back, -1}};
-  int expected = *stopped;
-  for (const Step& step : steps) {
-    const int before = expected;
-    expected = FrameAt(expected, step.moved_by);
-    page_.Key(step.key);
-    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected) << "after " << step.key;
-  }
+  ASSERT_TRUE(stopped.has_value()) << "\"*\" typed after the page loaded did not stop the run";
   for (const char* no_command : {"a", "0", "Enter", "Backspace", "Shift", "ArrowLeft", "="}) {
     page_.Key(no_command);
   }
-  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected) << "after keys that are no command";
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), stopped) << "after keys that are no command";
 
-  struct Run {
-    const char* key;
-    int direction;
-  };
-  for (const Run& run : {Run{keys.run_forward, +1}, Run{keys.run_backward, -1}}) {
-    page_.Key(run.key);
-    const std::vector<Screen::Sighting> seen = screen_->WatchChanges(6);
-    ASSERT_EQ(seen.size(), 6u) << "after " << run.key;
-    int steps_in_direction = 0;
-    for (std::size_t i = 1; i < seen.size(); ++i) {
-      const int moved = FrameAt(ForwardStep(seen[i - 1].frame, seen[i].frame) * run.direction, 0);
-      if (moved == 1 || moved == 2) ++steps_in_direction;
-    }
-    EXPECT_GE(steps_in_direction, 4) << "after " << run.key << ": " << SightedFrames(seen);
-  }
-
-  page_.Key("Escape");
-  EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
-  EXPECT_TRUE(Cleared());
-}
-
-INSTANTIATE_TEST_SUITE_P(Keyboards, PageKeys,
-                         testing::Values(Keyboard{"MainKeyboard", "+", "-", "*", "/"},
-                                         Keyboard{"Keypad", "NumpadAdd", "NumpadSubtract",
-                                                  "NumpadMultiply", "NumpadDivide"}),
-                         [](const testing::TestParamInfo<Keyboard>& info) {
-                           return std::string(info.param.name);
-                         });
-
-// Keys reach the view while it has the focus: typed after the focus has moved on (Tab), "*"
-// stops nothing; a click on the view takes the focus back (a second click leaves the manual
-// mode the first entered, and the start run goes on), and then "*" stops the run.
-TEST_F(Page, TheViewTakesTheFocusBackWhenClicked) {
-  Open();
-  ASSERT_TRUE(WaitForTheMainLoop());
   page_.Key("Tab");
-  page_.Key("*");
-  EXPECT_EQ(screen_->WatchChanges(6).size(), 6u) << "a key typed elsewhere stopped the run";
+  page_.Key("+");
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), stopped) << "a key typed elsewhere ran it";
   page_.MoveTo(kColumn, 100);
   page_.Click();
   page_.Click();
-  EXPECT_EQ(screen_->WatchChanges(3).size(), 3u) << "the start run did not go on";
-  page_.Key("*");
-  EXPECT_TRUE(screen_->WaitForStill(kStillSpan).has_value()) << "\"*\" did not stop the run";
+  page_.Key("+");
+  EXPECT_EQ(screen_->WatchChanges(4).size(), 4u) << "\"+\" after a click on the view ran nothing";
 }
 
 // The pointer on the view's top-left pixel makes the pause count 0: the animation runs far
@@ -221,10 +152,9 @@ TEST_F(Page, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   EXPECT_GE(LongJumps(top_left_pace), 6) << SightedFrames(top_left_pace);
 }
 
-// In manual mode each move over the view steps: down (or level) forward, up back. A move off
-// the canvas is none of the view's, so the move back onto it is compared with the last one
-// over the view.
-TEST_F(Page, AClickThenMovesStepTheEngineAndMovesOffTheViewDoNot) {
+// In manual mode a move off the canvas is none of the view's: nothing steps, and the move
+// back onto it is compared with the last one over the view (above it here, so forward).
+TEST_F(Page, InManualModeMovesOffTheViewStepNothing) {
   Open();
   const std::optional<int> stopped = EnterManualMode();
   ASSERT_TRUE(stopped.has_value());
@@ -233,10 +163,8 @@ TEST_F(Page, AClickThenMovesStepTheEngineAndMovesOffTheViewDoNot) {
     int y;
     int moved_by;  // 0: off the view, nothing moves
   };
-  const Move moves[] = {{kColumn, 200, +1}, {kColumn, 300, +1}, {kColumn, 120, -1},
-                        {kColumn, 121, +1}, {350, 121, +1},     {600, 121, 0},
-                        {600, 10, 0},       {kColumn, 130, +1}, {-40, 300, 0},
-                        {kColumn, 20, -1}};
+  const Move moves[] = {{350, 121, -1},     {600, 121, 0}, {600, 10, 0},
+                        {kColumn, 130, +1}, {-40, 300, 0}, {kColumn, 20, -1}};
   int expected = *stopped;
   for (const Move& move : moves) {
     const int before = expected;
@@ -250,7 +178,6 @@ TEST_F(Page, AClickThenMovesStepTheEngineAndMovesOffTheViewDoNot) {
           << "moving to " << move.x << ", " << move.y;
     }
   }
-  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
 }
 
 // A click off the canvas is none of the view's: the move onto the view that follows sets the
@@ -264,25 +191,19 @@ TEST_F(Page, AClickOffTheViewLeavesTheNormalMode) {
   EXPECT_EQ(screen_->WatchChanges(6).size(), 6u) << "the animation came to rest";
 }
 
-// Every way out: the page says the program has ended, the view is cleared, no error shows,
-// and the page's button starts it again.
+// After the end the page's button starts the program again. Ended in the start run, which the
+// matrix does not do (there Escape ends a stopped animation, a double-click the manual mode):
+// the page says the program has ended, the view is cleared, no error shows.
 struct EndingCase {
   const char* name;
-  std::optional<int> (Page::*prepare)();  // nullptr: the start run as it is
   void (*end)(BrowserPage& page);
 };
 
-class PageEnds : public Page, public testing::WithParamInterface<EndingCase> {
- public:
-  std::optional<int> Prepare() { return (this->*GetParam().prepare)(); }
-};
+class PageEnds : public Page, public testing::WithParamInterface<EndingCase> {};
 
 TEST_P(PageEnds, ItSaysSoClearsTheViewAndStartsAgain) {
   Open();
   ASSERT_TRUE(WaitForTheMainLoop());
-  if (GetParam().prepare != nullptr) {
-    ASSERT_TRUE(Prepare().has_value());
-  }
   GetParam().end(page_);
   EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
   EXPECT_TRUE(Cleared());
@@ -300,17 +221,14 @@ void DoubleClickOnTheView(BrowserPage& page) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, PageEnds,
-                         testing::Values(EndingCase{"Escape", nullptr, PressEscape},
-                                         EndingCase{"EscapeWhenStopped", &Page::Stop, PressEscape},
-                                         EndingCase{"DoubleClick", nullptr, DoubleClickOnTheView},
-                                         EndingCase{"DoubleClickInManualMode",
-                                                    &Page::EnterManualMode, DoubleClickOnTheView}),
+                         testing::Values(EndingCase{"Escape", PressEscape},
+                                         EndingCase{"DoubleClick", DoubleClickOnTheView}),
                          [](const testing::TestParamInfo<EndingCase>& info) {
                            return std::string(info.param.name);
                          });
 
 // A frame that does not decode (the page built with frame 9 cut short): the page shows the
-// failure line, and the view is never drawn.
+// failure line, the program says it on the console, and the view is never drawn.
 TEST_F(Page, WithAFrameThatDoesNotDecodeShowsTheFailureAndDrawsNothing) {
   page_.Load(1, "truncated-frame/index.html");
   std::string line;
@@ -318,6 +236,7 @@ TEST_F(Page, WithAFrameThatDoesNotDecodeShowsTheFailureAndDrawsNothing) {
   constexpr std::string_view kFailure = "radial: frame 9 (frame09.jpg) cannot be decoded: ";
   EXPECT_TRUE(line.starts_with(kFailure)) << line;
   EXPECT_GT(line.size(), kFailure.size()) << "no reason after the colon";
+  EXPECT_EQ(page_.ProgramSaid(), line + "\n") << "not the one line on the console";
   EXPECT_FALSE(page_.Ended());
   const std::optional<CanvasCapture> canvas = page_.CaptureCanvas();
   ASSERT_TRUE(canvas.has_value());

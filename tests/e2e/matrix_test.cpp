@@ -1,9 +1,10 @@
 // The end-to-end matrix: the program's core behaviour on every desktop it meets, one table of
-// scenarios over one table of desktops (plain X, X window managers, Wayland compositors, and
-// the Windows build under Wine where the build knows one: RADIAL_WINDOWS_PROGRAM). Each
-// scenario starts the program once and checks what that one run can show; each ends the
-// program and checks it ended with status 0 and said nothing. A scenario that needs what a
-// desktop cannot do is reported as skipped there, with the reason.
+// scenarios over one table of desktops (plain X, X window managers, Wayland compositors; the
+// Windows build under Wine where the build knows one, RADIAL_WINDOWS_PROGRAM; the page in
+// headless Chromium where it knows the page, RADIAL_PAGE_DIR). Each scenario starts the
+// program once and checks what that one run can show; each ends the program and checks it
+// ended with status 0 and said nothing. A scenario that needs what a desktop cannot do is
+// reported as skipped there, with the reason.
 #include <iostream>
 #include <ostream>
 #include <string_view>
@@ -13,23 +14,35 @@
 
 namespace radial::e2e {
 
-// The desktop's name in a failure message.
+// The desktop's name, how the program ended and the size limits, in a failure message.
 void PrintTo(DesktopKind kind, std::ostream* out) { *out << DesktopName(kind); }
+void PrintTo(const ExitStatus& status, std::ostream* out) { *out << status.Describe(); }
+void PrintTo(const SizeLimits& limits, std::ostream* out) {
+  *out << "min " << limits.min_width << " x " << limits.min_height << ", max " << limits.max_width
+       << " x " << limits.max_height;
+}
 
 namespace {
 
 constexpr DesktopKind kDesktops[] = {
-    DesktopKind::kPlainX, DesktopKind::kOpenbox, DesktopKind::kFluxbox, DesktopKind::kI3,
-    DesktopKind::kWeston, DesktopKind::kSway,    DesktopKind::kCage,
+    DesktopKind::kPlainX,   DesktopKind::kOpenbox, DesktopKind::kFluxbox, DesktopKind::kI3,
+    DesktopKind::kWeston,   DesktopKind::kSway,    DesktopKind::kCage,
 #ifdef RADIAL_WINDOWS_PROGRAM
     DesktopKind::kWine,
 #endif
+#ifdef RADIAL_PAGE_DIR
+    DesktopKind::kChromium,
+#endif
 };
 
-// The program a desktop runs: the Windows build's on Wine, the Linux one everywhere else.
+// The program a desktop runs: the Windows build's on Wine, the page's folder in Chromium, the
+// Linux one everywhere else.
 std::string ProgramOn([[maybe_unused]] DesktopKind kind) {
 #ifdef RADIAL_WINDOWS_PROGRAM
   if (kind == DesktopKind::kWine) return RADIAL_WINDOWS_PROGRAM;
+#endif
+#ifdef RADIAL_PAGE_DIR
+  if (kind == DesktopKind::kChromium) return RADIAL_PAGE_DIR;
 #endif
   return RADIAL_PROGRAM;
 }
@@ -57,7 +70,17 @@ class Matrix : public testing::Test {
   void StartOn(DesktopKind kind) {
     desktop_ = MakeDesktop(kind, ProgramOn(kind));
     ASSERT_TRUE(desktop_->Start()) << "the program's window never showed on " << desktop_->Name();
-    screen_.emplace(*frames_, [this] { return desktop_->CaptureView(); });
+    screen_.emplace(desktop_->Looks(*frames_));
+  }
+
+  // Waits for the start run: a frame shown, then another. Until then the loading sequence
+  // handles input, and the start values then overwrite the command and the pace it set: a key
+  // typed as frame 0 first shows is lost, by design, where it comes in time for the loading
+  // sequence, which on a row that loads slowly (the page hands each frame to a canvas of its
+  // own) it often does.
+  bool WaitForTheStartRun() {
+    const std::optional<int> first = screen_->WaitForAnyFrame();
+    return first && screen_->WaitForChangeFrom(*first);
   }
 
   // Types `key` and gives the first frame shown after it that differs from `from`.
@@ -176,7 +199,7 @@ class MatrixKeys : public Matrix,
 // a key that is no command changes nothing; Escape ends the program with status 0.
 TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartOn(std::get<0>(GetParam())));
-  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
+  ASSERT_TRUE(WaitForTheStartRun());
   // In the start run "*" steps one frame and stops.
   desktop_->Type(keyboard().step_forward);
   const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
@@ -243,7 +266,7 @@ class MatrixPointer : public Matrix, public testing::WithParamInterface<DesktopK
 // program with status 0.
 TEST_P(MatrixPointer, ClickThenMovesStepTheEngineThenDoubleClickEndsWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartOn(GetParam()));
-  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
+  ASSERT_TRUE(WaitForTheStartRun());
   desktop_->PointAt(kColumn, 100);
   desktop_->Click();
   // The first manual move compares with the last manual height, 0 at start: it steps
@@ -311,7 +334,7 @@ TEST_P(MatrixEnding, OfTheRunningProgramFromOutsideWithStatusZero) {
     GTEST_SKIP() << "not applicable on " << DesktopName(kind) << ": " << ending.not_applicable;
   }
   ASSERT_NO_FATAL_FAILURE(StartOn(kind));
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->WaitForAnyFrame().value_or(-1)).has_value());
+  ASSERT_TRUE(WaitForTheStartRun());
   ending.end(*desktop_);
   ExpectEndedWithStatusZeroSayingNothing();
 }

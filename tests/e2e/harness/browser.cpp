@@ -27,6 +27,10 @@ ChildProcess StartDriver(const BrowserSetup& setup) {
 
 }  // namespace
 
+BrowserSetup PageSetup(const std::string& page_folder) {
+  return {page_folder, RADIAL_BROWSER_DRIVER, page_folder + "/driver/node_modules"};
+}
+
 std::string DecodeBase64(std::string_view text) {
   constexpr std::string_view kAlphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -95,7 +99,24 @@ void BrowserPage::Load(int device_pixel_ratio, std::string_view path) {
   Command("load " + std::to_string(device_pixel_ratio) + " " + std::string(path));
 }
 
+void BrowserPage::SetViewport(ScreenSize css_pixels) {
+  Command("viewport " + std::to_string(css_pixels.width) + " " + std::to_string(css_pixels.height));
+}
+
 std::string BrowserPage::Title() { return Command("title"); }
+
+std::optional<ScreenSize> BrowserPage::CanvasSize() {
+  std::istringstream reply(Command("size"));
+  double width = 0;
+  double height = 0;
+  reply >> width >> height;
+  if (!reply || width != static_cast<int>(width) || height != static_cast<int>(height)) {
+    return std::nullopt;
+  }
+  return ScreenSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+bool BrowserPage::Drawn() { return Command("drawn") == "yes"; }
 
 std::optional<CanvasCapture> BrowserPage::CaptureCanvas() {
   std::istringstream reply(Command("capture"));
@@ -129,25 +150,30 @@ Screen::LookSource BrowserPage::ExactLooks(const FrameSet& frames, int scale) {
     digests[static_cast<std::size_t>(frame)] = CanvasDigest(frames.ClientAreaShowing(frame), scale);
   }
   return [this, digests, scale] {
-    std::istringstream reply(Command("digest"));
-    int width = 0;
-    int height = 0;
-    double canvas_scale = 0;
-    std::uint32_t digest = 0;
-    reply >> width >> height >> canvas_scale >> digest;
+    const std::optional<std::uint32_t> digest = Digest(scale);
     FrameMatch match;
-    if (!reply || width != kClientWidth * scale || height != kClientHeight * scale ||
-        canvas_scale != scale) {
-      return match;
-    }
-    for (int frame = 0; frame < kFrameCount; ++frame) {
-      if (digests[static_cast<std::size_t>(frame)] == digest) {
+    for (int frame = 0; digest && frame < kFrameCount; ++frame) {
+      if (digests[static_cast<std::size_t>(frame)] == *digest) {
         match.frame = frame;
         match.edge_intact = true;
       }
     }
     return match;
   };
+}
+
+std::optional<std::uint32_t> BrowserPage::Digest(int scale) {
+  std::istringstream reply(Command("digest"));
+  int width = 0;
+  int height = 0;
+  double canvas_scale = 0;
+  std::uint32_t digest = 0;
+  reply >> width >> height >> canvas_scale >> digest;
+  if (!reply || width != kClientWidth * scale || height != kClientHeight * scale ||
+      canvas_scale != scale) {
+    return std::nullopt;
+  }
+  return digest;
 }
 
 void BrowserPage::Key(std::string_view key) { Command("key " + std::string(key)); }
@@ -165,5 +191,7 @@ bool BrowserPage::Ended() { return Command("ended") == "yes"; }
 void BrowserPage::StartAgain() { Command("again"); }
 
 std::string BrowserPage::ErrorLine() { return Command("error"); }
+
+std::string BrowserPage::ProgramSaid() { return DecodeBase64(Command("said")); }
 
 }  // namespace radial::e2e

@@ -10,7 +10,9 @@
 //   page.Key("Escape");
 //   WaitUntil([&] { return page.Ended(); });
 //
-// Nothing here asserts; a driver that fails or does not answer throws HarnessError.
+// The same page is a row of the end-to-end matrix (MakeDesktop(DesktopKind::kChromium, ...),
+// page_desktop.cpp). Nothing here asserts; a driver that fails or does not answer throws
+// HarnessError.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,9 @@ struct BrowserSetup {
   std::string driver_script;   // driver.js
   std::string driver_modules;  // the node_modules folder where `npm ci` put puppeteer-core
 };
+// The page scripts/web.sh built into `page_folder`, with the driver's packages it installed in
+// its driver/node_modules, and this source tree's driver.
+BrowserSetup PageSetup(const std::string& page_folder);
 
 // The canvas's backing store: `scale` pixels across and down for each CSS pixel.
 struct CanvasCapture {
@@ -46,10 +51,16 @@ class BrowserPage {
   BrowserPage& operator=(const BrowserPage&) = delete;
 
   // A fresh tab on the page (index.html, or another page at `path` in the page folder), at
-  // `device_pixel_ratio` screen pixels to a CSS pixel.
+  // `device_pixel_ratio` screen pixels to a CSS pixel, in a viewport of 800 x 600 CSS pixels.
   void Load(int device_pixel_ratio = 1, std::string_view path = "index.html");
+  // The tab's viewport resized, the page as it is.
+  void SetViewport(ScreenSize css_pixels);
   // The <title> element's text, with its blanks as written.
   std::string Title();
+  // The canvas's size on the page in CSS pixels; nullopt when it is no whole number of them.
+  std::optional<ScreenSize> CanvasSize();
+  // Whether the program has drawn on the canvas (the view's edge in its top-left corner).
+  bool Drawn();
   // The canvas as it is now; nullopt when its scale is no whole number. A megabyte or more
   // travels for it: some 100 to 200 ms on a loaded machine.
   std::optional<CanvasCapture> CaptureCanvas();
@@ -57,6 +68,9 @@ class BrowserPage {
   // the frame whose client area, as the desktop draws it at `scale`, has the same digest,
   // so a frame is seen only where every pixel is exact; -1 for anything else.
   Screen::LookSource ExactLooks(const FrameSet& frames, int scale = 1);
+  // The canvas's digest (CanvasDigest), when its backing store is the client area drawn at
+  // `scale`; nullopt for any other size.
+  std::optional<std::uint32_t> Digest(int scale = 1);
   // A key pressed and released, by the browser's key name: "+", "Escape", "NumpadAdd".
   void Key(std::string_view key);
   // The pointer to the canvas's CSS pixel (x, y), one view pixel; it may lie off the canvas.
@@ -70,6 +84,10 @@ class BrowserPage {
   void StartAgain();
   // The failure line the page shows ("radial: ..."), or empty.
   std::string ErrorLine();
+  // What the program wrote on its standard error (the page's console warnings, where
+  // Emscripten puts it), with the page's console errors and uncaught errors, since the page
+  // loaded: a line each; empty when nothing.
+  std::string ProgramSaid();
   // What the driver said on its standard error: the page's console among it.
   std::string DriverLog() const { return driver_.StandardError(); }
 

@@ -465,6 +465,13 @@ class WaylandDesktop : public XvfbDesktop {
 
 }  // namespace
 
+Screen::LookSource Desktop::Looks(const FrameSet& frames) {
+  return [this, &frames] {
+    const std::optional<Capture> view = CaptureView();
+    return view ? frames.Identify(*view) : FrameMatch{};
+  };
+}
+
 const char* KeyName(Key key) {
   switch (key) {
     case Key::kPlus:
@@ -493,6 +500,8 @@ const char* KeyName(Key key) {
 
 std::string DesktopName(DesktopKind kind) {
   switch (kind) {
+    case DesktopKind::kChromium:
+      return "Chromium";
     case DesktopKind::kPlainX:
       return "NoWindowManager";
     case DesktopKind::kOpenbox:
@@ -514,6 +523,8 @@ std::string DesktopName(DesktopKind kind) {
 }
 
 Capabilities CapabilitiesOf(DesktopKind kind) {
+  // The page: the program is no process of its own to signal, its canvas no window to close.
+  if (kind == DesktopKind::kChromium) return {false, false, true};
   Capabilities capabilities;
   // cage has no close box, key binding or command to close a window: a kiosk's window stays
   // until its program ends.
@@ -526,6 +537,8 @@ Capabilities CapabilitiesOf(DesktopKind kind) {
 std::unique_ptr<Desktop> MakeDesktop(DesktopKind kind, const std::string& program) {
   const std::string name = DesktopName(kind);
   switch (kind) {
+    case DesktopKind::kChromium:
+      return MakePageDesktop(program);
     case DesktopKind::kPlainX:
       return std::make_unique<XDesktop>(name, program, std::nullopt);
     case DesktopKind::kOpenbox:

@@ -609,8 +609,19 @@ struct Capabilities {
 
 // The desktops of the matrix. The X ones run on a private Xvfb, under no window manager or
 // under one; the Wayland ones in a compositor nested in a private Xvfb; kWine runs the Windows
-// build's radial.exe under Wine, under openbox (its program is that radial.exe).
-enum class DesktopKind { kPlainX, kOpenbox, kFluxbox, kI3, kWeston, kSway, kCage, kWine };
+// build's radial.exe under Wine, under openbox (its program is that radial.exe); kChromium is
+// the page in headless Chromium (its program is the page's folder, which scripts/web.sh makes).
+enum class DesktopKind {
+  kPlainX,
+  kOpenbox,
+  kFluxbox,
+  kI3,
+  kWeston,
+  kSway,
+  kCage,
+  kWine,
+  kChromium
+};
 std::string DesktopName(DesktopKind kind);  // "NoWindowManager", "Openbox", ...
 // What the desktop of `kind` can do, known before its session starts.
 Capabilities CapabilitiesOf(DesktopKind kind);
@@ -625,10 +636,12 @@ Capabilities CapabilitiesOf(DesktopKind kind);
 // What the interface leaves to a row lets more desktops in without a change to the
 // scenarios: radial.exe under Wine is an X row under openbox that starts its program through
 // wine on a Wine session of its own (wine.hpp), and cannot be sent SIGTERM (can_signal false:
-// Wine would let the signal kill the process); a page in headless Chromium, driven by a
-// node process over its standard input and output, captures the page's canvas, has no
-// process to signal (can_signal false) and no window to close (can_close false), and gives as
-// WaitForEnd's status the one the page reports when the program has ended.
+// Wine would let the signal kill the process); the page in headless Chromium (browser.hpp),
+// driven by a node process over its standard input and output, looks at the page's canvas by
+// its digest, has no process to signal (can_signal false) and no window to close (can_close
+// false), gives as its size limits the sizes the canvas keeps in a viewport smaller than it and
+// in a far larger one, and as WaitForEnd's status 0 once the page says the program has ended
+// and its view is cleared.
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -650,6 +663,11 @@ class Desktop {
   // One capture of the client area at scale 1, as the user sees it; nullopt when the window
   // is not shown.
   virtual std::optional<Capture> CaptureView() = 0;
+  // How a Screen looks at the client area: by default a capture (CaptureView) told from the
+  // twelve frames. A row whose captures are too slow to see every tick of the start run (a
+  // page's canvas travels as a megabyte) looks some cheaper way that still sees a frame only
+  // where it is drawn exactly.
+  virtual Screen::LookSource Looks(const FrameSet& frames);
 
   // A key typed to the window; the first one waits for the window to have the keyboard, as a
   // user would.
@@ -676,5 +694,7 @@ class Desktop {
 
 // A desktop of `kind`, its session up, `program` not yet started.
 std::unique_ptr<Desktop> MakeDesktop(DesktopKind kind, const std::string& program);
+// The page's row (MakeDesktop's kChromium): the page in `page_folder` in headless Chromium.
+std::unique_ptr<Desktop> MakePageDesktop(const std::string& page_folder);
 
 }  // namespace radial::e2e

@@ -1,0 +1,159 @@
+// The page in headless Chromium as a row of the end-to-end matrix: the Desktop interface over
+// BrowserPage. The program is the page's WebAssembly, no process of its own, and it cannot
+// close its tab: it ends when the page says so, with the view cleared.
+#include <algorithm>
+
+#include "tests/e2e/harness/browser.hpp"
+#include "window/geometry.hpp"
+
+namespace radial::e2e {
+namespace {
+
+// The browser's names of the keys, as the driver presses them: the character for the main
+// keyboard, the key's code for the keypad (whose `key` is then the same character).
+const char* BrowserKeyName(Key key) {
+  switch (key) {
+    case Key::kPlus:
+      return "+";
+    case Key::kMinus:
+      return "-";
+    case Key::kAsterisk:
+      return "*";
+    case Key::kSlash:
+      return "/";
+    case Key::kKeypadPlus:
+      return "NumpadAdd";
+    case Key::kKeypadMinus:
+      return "NumpadSubtract";
+    case Key::kKeypadAsterisk:
+      return "NumpadMultiply";
+    case Key::kKeypadSlash:
+      return "NumpadDivide";
+    case Key::kEscape:
+      return "Escape";
+    case Key::kIgnored:
+      return "Space";
+  }
+  return "";
+}
+
+// Viewports either side of the canvas's size: one it does not fit in, as on a phone, and one
+// far larger than it.
+constexpr ScreenSize kNarrowViewport{320, 240};
+constexpr ScreenSize kWideViewport{1920, 1200};
+// The viewport the page is loaded in (the driver's).
+constexpr ScreenSize kLoadedViewport{800, 600};
+
+std::string Tail(const std::string& text, std::size_t characters = 2000) {
+  return text.size() <= characters ? text : "..." + text.substr(text.size() - characters);
+}
+
+class PageDesktop : public Desktop {
+ public:
+  explicit PageDesktop(const std::string& page_folder) : page_(PageSetup(page_folder)) {
+    Capture cleared;
+    cleared.width = kClientWidth;
+    cleared.height = kClientHeight;
+    cleared.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight,
+                          Rgb{kButtonFace.r, kButtonFace.g, kButtonFace.b});
+    cleared_digest_ = CanvasDigest(cleared);
+  }
+
+  std::string Name() const override { return DesktopName(DesktopKind::kChromium); }
+
+  // A fresh tab on the page, until the program has drawn on its canvas; false when it fails
+  // first (the page shows a failure line) or never draws.
+  bool Start() override {
+    page_.Load();
+    WaitUntil([&] { return page_.Drawn() || !page_.ErrorLine().empty(); });
+    return page_.Drawn();
+  }
+
+  std::optional<std::string> Caption() override { return page_.Title(); }
+
+  // The page asks no desktop for limits: its stylesheet gives the canvas its size. The limits
+  // are the smallest and largest sizes the canvas takes in a viewport it does not fit in and
+  // in one far larger, the viewport as loaded given back after.
+  std::optional<SizeLimits> AskedSizeLimits() override {
+    page_.SetViewport(kNarrowViewport);
+    const ScreenSize narrow = page_.CanvasSize().value_or(ScreenSize{0, 0});
+    page_.SetViewport(kWideViewport);
+    const ScreenSize wide = page_.CanvasSize().value_or(ScreenSize{0, 0});
+    page_.SetViewport(kLoadedViewport);
+    return SizeLimits{std::min(narrow.width, wide.width), std::min(narrow.height, wide.height),
+                      std::max(narrow.width, wide.width), std::max(narrow.height, wide.height)};
+  }
+
+  // In CSS pixels, each a view pixel at the device pixel ratio of 1 the row loads the page at.
+  ScreenSize ClientAreaSize() override { return page_.CanvasSize().value_or(ScreenSize{0, 0}); }
+
+  std::optional<Capture> CaptureView() override {
+    const std::optional<CanvasCapture> canvas = page_.CaptureCanvas();
+    if (!canvas) return std::nullopt;
+    return ViewPixels(canvas->pixels, canvas->scale);
+  }
+
+  // By the canvas's digest: a few milliseconds a look, where a capture takes 100 to 200 ms on a
+  // loaded machine and would miss ticks of the start run; a frame is seen only where every
+  // pixel of the canvas is exact.
+  Screen::LookSource Looks(const FrameSet& frames) override { return page_.ExactLooks(frames); }
+
+  // The view has the keyboard from the moment the program opens it, before its first frame:
+  // nothing to wait for.
+  void Type(Key key) override { page_.Key(BrowserKeyName(key)); }
+  // The page takes the pointer's moves as they come, over the whole page.
+  void PointAt(int x, int y) override { page_.MoveTo(x, y); }
+  void Click() override { page_.Click(); }
+  void DoubleClick() override { page_.DoubleClick(); }
+
+  void Close() override { throw HarnessError(Name() + ": a page cannot close its tab"); }
+  void Terminate() override { throw HarnessError(Name() + ": the page is no process to signal"); }
+
+  // Status 0: the page says the program has ended, and its view is cleared (Cls, then End);
+  // status 1: it shows a failure line, where the desktop program ends with that status.
+  std::optional<ExitStatus> WaitForEnd(std::chrono::milliseconds limit) override {
+    std::optional<ExitStatus> status;
+    WaitUntil([&] { return (status = EndShown()).has_value(); }, limit);
+    return status;
+  }
+
+  std::string ProgramErrors() override { return page_.ProgramSaid(); }
+
+  std::string Describe() override {
+    std::string text;
+    try {
+      const std::string error = page_.ErrorLine();
+      const std::optional<std::uint32_t> digest = page_.Digest();
+      text += "the page says: " +
+              (!error.empty()  ? error
+               : page_.Ended() ? std::string("the program has ended")
+                               : std::string("nothing of an end")) +
+              "; its canvas " +
+              (!digest                      ? "is not 512 x 384 at scale 1"
+               : *digest == cleared_digest_ ? "is cleared"
+                                            : "is not cleared") +
+              "\n";
+    } catch (const HarnessError& error) {
+      text += std::string("the browser driver: ") + error.what() + "\n";
+    }
+    return text + "the browser driver's log:\n" + Tail(page_.DriverLog());
+  }
+
+ private:
+  std::optional<ExitStatus> EndShown() {
+    if (!page_.ErrorLine().empty()) return ExitStatus{true, 1, 0};
+    if (page_.Ended() && page_.Digest() == cleared_digest_) return ExitStatus{true, 0, 0};
+    return std::nullopt;
+  }
+
+  BrowserPage page_;
+  std::uint32_t cleared_digest_ = 0;  // the canvas all Form1's background, at scale 1
+};
+
+}  // namespace
+
+std::unique_ptr<Desktop> MakePageDesktop(const std::string& page_folder) {
+  return std::make_unique<PageDesktop>(page_folder);
+}
+
+}  // namespace radial::e2e
