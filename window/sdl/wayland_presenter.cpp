@@ -135,7 +135,15 @@ bool WaylandPresenter::ShowWaiting(const SDL_Surface& canvas) {
 bool WaylandPresenter::Show(const SDL_Surface& canvas) {
   Buffer* buffer = nullptr;
   if (!FindFreeBuffer(canvas, buffer)) return false;
-  if (buffer == nullptr) return true;  // the compositor holds them all: the changes wait
+  if (buffer == nullptr) {
+    // The compositor holds them all, and the changes wait for one. It may be holding them
+    // until a commit follows the configure SDL has just acknowledged (sway applies a new size
+    // or state only then, and lets the old buffers go only once it has): a commit of the
+    // buffer already attached gives it that, at once instead of after its timeout.
+    wl_surface_commit(surface_);
+    wl_display_flush(display_);
+    return true;
+  }
   const SDL_Rect& stale = buffer->stale;
   for (int y = stale.y; y < stale.y + stale.h; ++y) {
     std::memcpy(static_cast<unsigned char*>(buffer->pixels) + y * buffer->pitch + stale.x * 4,
