@@ -3,6 +3,7 @@
 // every window layer draws the view and maps the pointer with these.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "player/player.hpp"  // kFrameCount
@@ -38,6 +39,43 @@ inline constexpr Rgb kEdgeOuterBottomRight{255, 255, 255};  // button highlight
 inline constexpr Rgb kEdgeInnerTopLeft{64, 64, 64};         // 3D dark shadow
 inline constexpr Rgb kEdgeInnerBottomRight{212, 208, 200};  // 3D light
 inline constexpr Rgb kButtonFace{212, 208, 200};            // backgrounds
+
+// ---- The view's sunken edge ----------------------------------------------------------------
+// A rectangle in view pixels.
+struct ViewRect {
+  int x, y, width, height;
+};
+
+struct EdgeStroke {
+  ViewRect rect;
+  Rgb colour;
+};
+
+// The sunken edge as the strokes that draw it over the form's surface, in order: the outer
+// line, then the inner one, each one view pixel wide and drawn top and left first, then bottom
+// and right over the corners, as the classic edge is.
+inline constexpr std::array<EdgeStroke, 8> kSunkenEdge = [] {
+  struct Line {
+    int inset;
+    Rgb top_left;
+    Rgb bottom_right;
+  };
+  constexpr Line kLines[] = {{0, kEdgeOuterTopLeft, kEdgeOuterBottomRight},
+                             {1, kEdgeInnerTopLeft, kEdgeInnerBottomRight}};
+  std::array<EdgeStroke, 8> strokes{};
+  std::size_t next = 0;
+  for (const Line& line : kLines) {
+    const int left = line.inset;
+    const int top = line.inset;
+    const int right = kViewWidth - 1 - line.inset;
+    const int bottom = kViewHeight - 1 - line.inset;
+    strokes[next++] = {{left, top, right - left, 1}, line.top_left};
+    strokes[next++] = {{left, top, 1, bottom - top}, line.top_left};
+    strokes[next++] = {{left, bottom, right - left + 1, 1}, line.bottom_right};
+    strokes[next++] = {{right, top, 1, bottom - top + 1}, line.bottom_right};
+  }
+  return strokes;
+}();
 
 // A frame picture.
 inline constexpr int kFrameWidth = 512;

@@ -513,9 +513,8 @@ void SdlForms::Repaint() {
   painted_ = picture_;
 }
 
-// Form1's surface, then the view's sunken edge over it: each of the two lines is drawn top
-// and left first, then bottom and right over the corners, as the classic edge is. Each line
-// is one view pixel wide, scale client pixels. A window manager may size the client area
+// Form1's surface, then the view's sunken edge over it, each view pixel of it scale x scale
+// client pixels. A window manager may size the client area
 // itself (a tiling one gives a window its tile whatever its size hints say): where Form1's
 // surface, made at the designed size, does not reach, the form shows its background colour,
 // as Cls leaves the surface.
@@ -527,28 +526,10 @@ void SdlForms::DrawView(SDL_Surface& target) {
   if (SDL_BlitSurface(form_surface_.get(), nullptr, &target, nullptr) != 0) {
     RaiseRunTimeError(SdlFailure("SDL_BlitSurface"));
   }
-  struct Line {
-    int inset;
-    Rgb top_left;
-    Rgb bottom_right;
-  };
-  constexpr Line kLines[] = {{0, kEdgeOuterTopLeft, kEdgeOuterBottomRight},
-                             {1, kEdgeInnerTopLeft, kEdgeInnerBottomRight}};
-  for (const Line& line : kLines) {
-    const int left = line.inset;
-    const int top = line.inset;
-    const int right = kViewWidth - 1 - line.inset;
-    const int bottom = kViewHeight - 1 - line.inset;
-    const SDL_Rect top_side = Scaled({left, top, right - left, 1}, scale_);
-    const SDL_Rect left_side = Scaled({left, top, 1, bottom - top}, scale_);
-    const SDL_Rect bottom_side = Scaled({left, bottom, right - left + 1, 1}, scale_);
-    const SDL_Rect right_side = Scaled({right, top, 1, bottom - top + 1}, scale_);
-    const Uint32 top_left = Pixel(target, line.top_left);
-    const Uint32 bottom_right = Pixel(target, line.bottom_right);
-    if (SDL_FillRect(&target, &top_side, top_left) != 0 ||
-        SDL_FillRect(&target, &left_side, top_left) != 0 ||
-        SDL_FillRect(&target, &bottom_side, bottom_right) != 0 ||
-        SDL_FillRect(&target, &right_side, bottom_right) != 0) {
+  for (const EdgeStroke& stroke : kSunkenEdge) {
+    const SDL_Rect rect =
+        Scaled({stroke.rect.x, stroke.rect.y, stroke.rect.width, stroke.rect.height}, scale_);
+    if (SDL_FillRect(&target, &rect, Pixel(target, stroke.colour)) != 0) {
       RaiseRunTimeError(SdlFailure("SDL_FillRect"));
     }
   }

@@ -51,9 +51,7 @@ std::int16_t ShiftState(const EmscriptenMouseEvent& event) {
   return state;
 }
 
-struct Rect {
-  int x, y, width, height;
-};
+using Rect = ViewRect;
 
 Rect Scaled(const Rect& view_rect, int scale) {
   return {view_rect.x * scale, view_rect.y * scale, view_rect.width * scale,
@@ -276,27 +274,10 @@ void PageForms::Repaint() {
   painted_ = picture_;
 }
 
-// Form1's surface, then the view's sunken edge over it, as the desktop draws it: each of the
-// two lines top and left first, then bottom and right over the corners, one view pixel wide.
+// Form1's surface, then the view's sunken edge over it, as the desktop draws it.
 void PageForms::DrawView() {
   Fill(Scaled({0, 0, kClientWidth, kClientHeight}, scale_), kButtonFace);
-  struct Line {
-    int inset;
-    Rgb top_left;
-    Rgb bottom_right;
-  };
-  constexpr Line kLines[] = {{0, kEdgeOuterTopLeft, kEdgeOuterBottomRight},
-                             {1, kEdgeInnerTopLeft, kEdgeInnerBottomRight}};
-  for (const Line& line : kLines) {
-    const int left = line.inset;
-    const int top = line.inset;
-    const int right = kViewWidth - 1 - line.inset;
-    const int bottom = kViewHeight - 1 - line.inset;
-    Fill(Scaled({left, top, right - left, 1}, scale_), line.top_left);
-    Fill(Scaled({left, top, 1, bottom - top}, scale_), line.top_left);
-    Fill(Scaled({left, bottom, right - left + 1, 1}, scale_), line.bottom_right);
-    Fill(Scaled({right, top, 1, bottom - top + 1}, scale_), line.bottom_right);
-  }
+  for (const EdgeStroke& stroke : kSunkenEdge) Fill(Scaled(stroke.rect, scale_), stroke.colour);
 }
 
 // The inner area: the picture at its own size from the inner top-left corner, clipped to the
