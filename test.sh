@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the C++ files, builds, and runs every test:
-# radial for Windows first, cross-built, with its unit tests under Wine; then the normal build,
-# whose end-to-end tests also run the Windows build under Wine; then the tests again built
-# with AddressSanitizer and UndefinedBehaviorSanitizer, then the tests that start the frame
-# decoding thread built with ThreadSanitizer; then the page, built with Emscripten and tested
-# in headless Chromium. Warnings are errors.
+# the Linux build and its tests (unit, the real program end to end on every desktop of the
+# matrix, the package); radial for Windows, cross-built, with its unit tests under Wine and its
+# row of the matrix; the page, built with Emscripten, in headless Chromium; then the unit tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests that start the
+# frame decoding thread built with ThreadSanitizer. Warnings are errors.
+#
+# The end-to-end tests run one at a time and mostly wait for the screen, so the other builds
+# (Windows, the page, the two sanitizer builds) run beside them at the lowest priority, one
+# after another, their output in build/other-builds.log, shown when one fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,38 +17,64 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 
-# Windows: radial.exe and its installer cross-built with mingw-w64 and the Wine prefix made
-# (build-windows), then the Win32 layer's tests under Wine on a private Xvfb
-# (scripts/windows.sh). Before the normal build, whose end-to-end tests run radial.exe too: a
-# row of the matrix of desktops and the Windows-only tests, under Wine.
-./scripts/windows.sh --test
-
+# The Linux build, told where the Windows build and the page will be: the matrix's Wine and
+# Chromium rows and the tests of what only Windows and only a page have are built with it, and
+# run (labels wine and web) once those builds are there.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIAL_WERROR=ON \
-  -DRADIAL_WINDOWS_BUILD="$PWD/build-windows"
+  -DRADIAL_WINDOWS_BUILD="$PWD/build-windows" -DRADIAL_WEB_DIR="$PWD/build-web"
 cmake --build build -j"$jobs"
-# The page's tests (label web) run below, once the page is built.
-ctest --test-dir build --output-on-failure -j"$jobs" -LE web
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
-  -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
-cmake --build build-sanitize -j"$jobs"
+other_builds_log=$PWD/build/other-builds.log
+other_builds() {
+  renice -n 19 -p "$BASHPID" >/dev/null
+  # radial.exe and its installer, cross-built with mingw-w64, and the Wine prefix
+  ./scripts/windows.sh
+  echo "other builds: windows"
+  # the page: libjpeg-turbo and the page built with Emscripten, the browser driver's packages
+  ./scripts/web.sh
+  echo "other builds: web"
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
+    -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
+  cmake --build build-sanitize -j"$jobs"
+  # The decoding thread under ThreadSanitizer: only the tests that start the thread (the rest
+  # of the program runs on one thread) need this build.
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
+    -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
+  cmake --build build-tsan -j"$jobs" --target window_tests
+  echo "other builds: sanitizers"
+}
+# A process group of its own (set -m), so that a failing test stops the builds with it.
+set -m
+(set -e; other_builds) </dev/null >"$other_builds_log" 2>&1 &
+other_builds_pid=$!
+set +m
+trap 'kill -- "-$other_builds_pid" 2>/dev/null || true' EXIT
+# Waits until the other builds have printed `mark` (each part's line once it is built), or
+# fails with the end of their log when they ended without it.
+wait_for_build() {
+  until grep -q "$1" "$other_builds_log"; do
+    if ! kill -0 "$other_builds_pid" 2>/dev/null; then
+      tail -n 60 "$other_builds_log" >&2
+      echo "test.sh: a build beside the tests failed (the whole log: $other_builds_log)" >&2
+      exit 1
+    fi
+    sleep 2
+  done
+}
+
+ctest --test-dir build --output-on-failure -j"$jobs" -L 'unit|e2e|package'
+
+# Windows: the Win32 layer's unit tests under Wine, then radial.exe end to end (label wine).
+wait_for_build '^other builds: windows$'
+./scripts/windows.sh --test
+ctest --test-dir build --output-on-failure -L wine
+
+# The page in headless Chromium (label web).
+wait_for_build '^other builds: web$'
+ctest --test-dir build --output-on-failure -L web
+
+wait_for_build '^other builds: sanitizers$'
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
-
-# The decoding thread under ThreadSanitizer: a build of its own, and only the tests that start
-# the thread (the rest of the program runs on one thread), to keep the time small: the decoding
-# tests, and the start-up sequence as main runs it, the thread beside SDL's start.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
-  -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
-cmake --build build-tsan -j"$jobs" --target window_tests
 SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
   build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*:StartUp.*'
-
-# The page (scripts/web.sh: libjpeg-turbo and the page built with Emscripten in build-web, the
-# browser driver's packages installed there); then the normal build told where the page is,
-# which gives the matrix its Chromium row and builds the page's own tests, and both run in
-# headless Chromium, one at a time (label web).
-./scripts/web.sh
-cmake -S . -B build -DRADIAL_WEB_DIR="$PWD/build-web"
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -L web

@@ -11,7 +11,7 @@
 #                               and stopped, the start run's period, the executable's size
 #
 # The program end to end under Wine is the Linux build's, given this build:
-#   cmake -S . -B build -DRADIAL_WINDOWS_BUILD=$PWD/build-windows && ctest --test-dir build -L e2e
+#   cmake -S . -B build -DRADIAL_WINDOWS_BUILD=$PWD/build-windows && ctest --test-dir build -L wine
 # (a row of the matrix of desktops and the Windows-only tests; ./test.sh does so).
 #
 # Installs the Debian packages that are missing (through sudo when not root); builds
@@ -136,4 +136,4 @@ stop_session
 # The program end to end under Wine is the Linux build's: a row of its matrix and the
 # Windows-only tests, with this folder given to it (./test.sh does so).
 echo "windows: end to end: cmake -S . -B build -DRADIAL_WINDOWS_BUILD=$build;" \
-  "ctest --test-dir build -L e2e" >&2
+  "ctest --test-dir build -L wine" >&2
