@@ -3,9 +3,12 @@
 // its own way (stderr, a message box, the page).
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "player/forms.hpp"  // ProgramEnded
 
 namespace radial {
 
@@ -25,6 +28,25 @@ class RunTimeError : public std::runtime_error {
  public:
   explicit RunTimeError(std::string_view what);
 };
+
+// The exit status of a run of the player, `run` (which ends by an exception): End gives 0, as
+// a return would; a RunTimeError, already reported, 1; any other failure gives 1 once
+// `report` has shown its what() as a run-time error, while the window is still up (a message
+// box then has its owner).
+template <typename Run, typename Report>
+int StatusOfRun(Run&& run, Report&& report) {
+  try {
+    run();
+  } catch (const ProgramEnded&) {
+    return 0;
+  } catch (const RunTimeError&) {
+    return 1;
+  } catch (const std::exception& error) {
+    report(error.what());
+    return 1;
+  }
+  return 0;
+}
 
 // "radial: <what failed>: <why>"
 std::string StartupFailureLine(const StartupError& error);

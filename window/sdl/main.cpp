@@ -21,20 +21,14 @@ int Run() {
   // core for each. Joined before the window shows; the player's thread is this one alone.
   radial::StartedProgram program(radial::EmbeddedFrames());
   radial::SdlForms& platform = program.platform();
-  try {
-    radial::SteadyPauseClock clock;
-    radial::MonotonicPauseSleeper sleeper([&platform] { platform.GatherEvents(); });
-    radial::Form1 form(platform, clock, sleeper);
-    form.Form_Activate();  // Activate: returns only by an exception
-  } catch (const radial::ProgramEnded&) {
-    return 0;
-  } catch (const radial::RunTimeError&) {
-    return 1;  // already reported
-  } catch (const std::exception& error) {
-    // Reported while the window is still up, so the message box has its owner.
-    radial::ReportRunTimeError(error.what(), platform.window());
-    return 1;
-  }
+  return radial::StatusOfRun(
+      [&platform] {
+        radial::SteadyPauseClock clock;
+        radial::MonotonicPauseSleeper sleeper([&platform] { platform.GatherEvents(); });
+        radial::Form1 form(platform, clock, sleeper);
+        form.Form_Activate();
+      },
+      [&platform](const char* what) { radial::ReportRunTimeError(what, platform.window()); });
 }
 
 }  // namespace

@@ -41,19 +41,15 @@ int Run() {
   radial::PageForms forms(
       radial::DecodeFramePixels(radial::EmbeddedFrames(), radial::PixelLayout::kRgba),
       CanvasScale(), main_thread);
-  try {
-    radial::PagePauseSleeper sleeper(main_thread, clock);
-    radial::Form1 form(forms, clock, sleeper);
-    form.Form_Activate();  // Activate: returns only by an exception
-  } catch (const radial::ProgramEnded&) {
-    radial_page_ended();
-    return 0;
-  } catch (const radial::RunTimeError&) {
-    return 1;  // already shown
-  } catch (const std::exception& error) {
-    ShowFailure(radial::RunTimeErrorLine(error.what()));
-    return 1;
-  }
+  const int status = radial::StatusOfRun(
+      [&forms, &main_thread, &clock] {
+        radial::PagePauseSleeper sleeper(main_thread, clock);
+        radial::Form1 form(forms, clock, sleeper);
+        form.Form_Activate();
+      },
+      [](const char* what) { ShowFailure(radial::RunTimeErrorLine(what)); });
+  if (status == 0) radial_page_ended();
+  return status;
 }
 
 }  // namespace

@@ -20,19 +20,13 @@ int Run() {
   radial::BackgroundDecoding decoding(radial::EmbeddedFrames(), radial::PixelLayout::kBgrx);
   radial::WaitableTimerPauseSleeper sleeper;  // a system without a timer fails before a window
   radial::Win32Forms platform([&decoding] { return decoding.Take(); });
-  try {
-    radial::SteadyPauseClock clock;
-    radial::Form1 form(platform, clock, sleeper);
-    form.Form_Activate();  // Activate: returns only by an exception
-  } catch (const radial::ProgramEnded&) {
-    return 0;
-  } catch (const radial::RunTimeError&) {
-    return 1;  // already reported
-  } catch (const std::exception& error) {
-    // Reported while the window is still up, so the message box has its owner.
-    radial::ReportRunTimeError(error.what(), platform.window());
-    return 1;
-  }
+  return radial::StatusOfRun(
+      [&platform, &sleeper] {
+        radial::SteadyPauseClock clock;
+        radial::Form1 form(platform, clock, sleeper);
+        form.Form_Activate();
+      },
+      [&platform](const char* what) { radial::ReportRunTimeError(what, platform.window()); });
 }
 
 }  // namespace
