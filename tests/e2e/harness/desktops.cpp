@@ -42,10 +42,6 @@ const char* XKeyName(Key key) {
   return "";
 }
 
-std::string Tail(const std::string& text, std::size_t characters = 2000) {
-  return text.size() <= characters ? text : "..." + text.substr(text.size() - characters);
-}
-
 // What the desktops on Xvfb share: the server, the program as a child process, its client
 // area somewhere on the server's screen, and xdotool's real input on it.
 class XvfbDesktop : public Desktop {
@@ -470,6 +466,10 @@ Screen::LookSource Desktop::Looks(const FrameSet& frames) {
     const std::optional<Capture> view = CaptureView();
     return view ? frames.Identify(*view) : FrameMatch{};
   };
+}
+
+std::string Tail(const std::string& text, std::size_t characters) {
+  return text.size() <= characters ? text : "..." + text.substr(text.size() - characters);
 }
 
 const char* KeyName(Key key) {

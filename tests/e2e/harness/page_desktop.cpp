@@ -44,10 +44,6 @@ constexpr ScreenSize kWideViewport{1920, 1200};
 // The viewport the page is loaded in (the driver's).
 constexpr ScreenSize kLoadedViewport{800, 600};
 
-std::string Tail(const std::string& text, std::size_t characters = 2000) {
-  return text.size() <= characters ? text : "..." + text.substr(text.size() - characters);
-}
-
 class PageDesktop : public Desktop {
  public:
   explicit PageDesktop(const std::string& page_folder) : page_(PageSetup(page_folder)) {

@@ -587,6 +587,9 @@ enum class Key {
 };
 const char* KeyName(Key key);  // "+", "keypad +", "Escape", "an ignored key"
 
+// The end of a log for a failure message: its last `characters`, marked where cut.
+std::string Tail(const std::string& text, std::size_t characters = 2000);
+
 // The sizes the window asks the desktop to keep it within, in view pixels.
 struct SizeLimits {
   int min_width = 0;
