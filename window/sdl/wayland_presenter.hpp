@@ -38,7 +38,8 @@ class WaylandPresenter {
 
   // Shows `changed` of `canvas` (32-bit XRGB, the window's size in pixels; a change of its size
   // makes the buffers anew, so it must then come with the whole canvas changed). When the
-  // compositor still holds every buffer, the change waits for ShowWaiting. Returns false
+  // compositor still holds every buffer, the change waits for ShowWaiting, and the surface is
+  // committed as it is (a compositor may hold them until a commit). Returns false
   // when a buffer cannot be made (the reason in SDL_GetError()).
   bool Present(const SDL_Surface& canvas, const SDL_Rect& changed);
   // Shows what Present had to leave waiting, once the compositor has let a buffer go; nothing
