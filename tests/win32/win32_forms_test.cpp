@@ -8,10 +8,10 @@
 
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/recorded_events.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
 #include "window/win32/text.hpp"
@@ -47,26 +47,6 @@ FramePixels PatternPixels() {
 Rgb FromColorRef(COLORREF colour) {
   return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
-
-class RecordedEvents final : public FormEvents {
- public:
-  void Picture1_KeyPress(std::int16_t KeyAscii) override {
-    calls.push_back("KeyPress(" + std::to_string(KeyAscii) + ")");
-    if (end_on_key && forms != nullptr) forms->End();
-  }
-  void Picture1_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override {
-    std::ostringstream call;
-    call.precision(12);
-    call << "MouseMove(" << Button << ", " << Shift << ", " << X << ", " << Y << ")";
-    calls.push_back(call.str());
-  }
-  void Picture1_Click() override { calls.push_back("Click"); }
-  void Picture1_DblClick() override { calls.push_back("DblClick"); }
-
-  std::vector<std::string> calls;
-  Forms* forms = nullptr;
-  bool end_on_key = false;  // KeyPress calls End, as Escape does
-};
 
 // The client area's pixels as the screen has them, read back through the window's DC.
 class ClientPixels {

@@ -6,10 +6,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/recorded_events.hpp"
 #include "window/geometry.hpp"
 #include "window/sdl/sdl_forms.hpp"
 
@@ -56,25 +56,6 @@ inline Rgb ClientPixel(SdlForms& forms, int x, int y) {
   SDL_GetRGB(row[x], surface.format, &colour.r, &colour.g, &colour.b);
   return colour;
 }
-
-// ---- A recording of the event procedures ------------------------------------------------
-
-class RecordedEvents final : public FormEvents {
- public:
-  void Picture1_KeyPress(std::int16_t KeyAscii) override {
-    calls.push_back("KeyPress(" + std::to_string(KeyAscii) + ")");
-  }
-  void Picture1_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override {
-    std::ostringstream call;
-    call.precision(12);
-    call << "MouseMove(" << Button << ", " << Shift << ", " << X << ", " << Y << ")";
-    calls.push_back(call.str());
-  }
-  void Picture1_Click() override { calls.push_back("Click"); }
-  void Picture1_DblClick() override { calls.push_back("DblClick"); }
-
-  std::vector<std::string> calls;
-};
 
 // ---- The fixture: the window built with the pattern frames, events attached and drained --
 
