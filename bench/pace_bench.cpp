@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/statistics.hpp"
+#include "bench/timed_forms.hpp"
 #include "frames/frame_set.hpp"
 #include "player/form.hpp"
 #include "player/player.hpp"
@@ -36,43 +37,7 @@
 namespace radial::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
-
-// The forms run time, with the start and the end of every pump noted.
-class TimedForms final : public Forms {
- public:
-  explicit TimedForms(Forms& forms) : forms_(forms) {}
-
-  void Attach(FormEvents& events) override { forms_.Attach(events); }
-  const IPictureDisp& ImagePicture(int number) override { return forms_.ImagePicture(number); }
-  void SetPicture(const IPictureDisp* picture) override { forms_.SetPicture(picture); }
-  void DoEvents() override {
-    const auto start = Clock::now();
-    forms_.DoEvents();
-    pumps_.push_back({start, Clock::now()});
-  }
-  void Cls() override { forms_.Cls(); }
-  // Both end the program by throwing; the calls below never return.
-  [[noreturn]] void End() override {
-    forms_.End();
-    std::abort();
-  }
-  [[noreturn]] void RaiseRunTimeError(std::string_view what) override {
-    forms_.RaiseRunTimeError(what);
-    std::abort();
-  }
-
-  struct Pump {
-    Clock::time_point start;
-    Clock::time_point end;
-  };
-  std::vector<Pump>& pumps() { return pumps_; }
-
- private:
-  Forms& forms_;
-  std::vector<Pump> pumps_;
-};
 
 enum class State { kStart, kStopped, kManual, kCentre };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/statistics.hpp"
+#include "bench/timed_forms.hpp"
 #include "frames/frame_set.hpp"
 #include "player/form.hpp"
 #include "player/player.hpp"
@@ -18,43 +19,9 @@
 #include "window/win32/pause_sleeper.hpp"
 #include "window/win32/win32_forms.hpp"
 
-namespace radial::bench {
-namespace {
-
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
-
-// The Win32 forms with every pump timed: when it began and how long it took.
-class TimedForms final : public Forms {
- public:
-  explicit TimedForms(Win32Forms& forms) : forms_(forms) {}
-  void Attach(FormEvents& events) override { forms_.Attach(events); }
-  const IPictureDisp& ImagePicture(int number) override { return forms_.ImagePicture(number); }
-  void SetPicture(const IPictureDisp* picture) override { forms_.SetPicture(picture); }
-  void DoEvents() override {
-    const auto start = Clock::now();
-    forms_.DoEvents();
-    starts.push_back(start);
-    shows.push_back(Milliseconds(Clock::now() - start).count());
-  }
-  void Cls() override { forms_.Cls(); }
-  [[noreturn]] void End() override { forms_.End(); }
-  [[noreturn]] void RaiseRunTimeError(std::string_view what) override {
-    forms_.RaiseRunTimeError(what);
-  }
-
-  std::vector<Clock::time_point> starts;
-  std::vector<double> shows;  // ms
-
- private:
-  Win32Forms& forms_;
-};
-
-}  // namespace
-}  // namespace radial::bench
-
 int main(int argc, char** argv) {
   using namespace radial;
+  using Milliseconds = std::chrono::duration<double, std::milli>;
   const int ticks = argc > 1 ? std::atoi(argv[1]) : 100;
   try {
     Win32Forms win32_forms([] { return DecodeFramePixels(EmbeddedFrames(), PixelLayout::kBgrx); });
@@ -64,15 +31,17 @@ int main(int argc, char** argv) {
     Form1 form(forms, clock, sleeper);
     form.LoadFrames();
     SetStartValues(form.variables());
-    forms.starts.clear();
-    forms.shows.clear();
+    forms.pumps().clear();
     for (int tick = 0; tick <= ticks; ++tick) form.Tick();
     std::vector<double> periods;
-    for (std::size_t i = 1; i < forms.starts.size(); ++i) {
-      periods.push_back(bench::Milliseconds(forms.starts[i] - forms.starts[i - 1]).count());
+    std::vector<double> shows;
+    const auto& pumps = forms.pumps();
+    for (std::size_t i = 1; i < pumps.size(); ++i) {
+      periods.push_back(Milliseconds(pumps[i].start - pumps[i - 1].start).count());
+      shows.push_back(Milliseconds(pumps[i].end - pumps[i].start).count());
     }
     const double period = bench::Median(periods);
-    const double show = bench::Median(forms.shows);
+    const double show = bench::Median(shows);
     std::printf(
         "start run under Wine, %d ticks (%s timer): period median %.3f ms, p99 %.3f ms; "
         "show median %.3f ms; period against 100 ms plus one show: %+.3f %%\n",
