@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts radial. Where there is no display, runs it under
-# a virtual X server for a few seconds instead and saves what the window showed as
-# build/preview.gif.
+# Installs what building and running radial needs (only that: the tests' packages are
+# ./test.sh's), builds radial and starts it. Where there is no display, runs it under a virtual
+# X server for a few seconds instead and saves what the window showed as build/preview.gif.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-./scripts/setup.sh
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  ./scripts/setup.sh run
+else
+  ./scripts/setup.sh run preview
+fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target radial
 

@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-./scripts/setup.sh
+./scripts/setup.sh all
 ./scripts/check_format.sh
 
 jobs=$(nproc)
@@ -20,7 +20,7 @@ jobs=$(nproc)
 # The Linux build, told where the Windows build and the page will be: the matrix's Wine and
 # Chromium rows and the tests of what only Windows and only a page have are built with it, and
 # run (labels wine and web) once those builds are there.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIAL_WERROR=ON \
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIAL_WERROR=ON -DBUILD_TESTING=ON \
   -DRADIAL_WINDOWS_BUILD="$PWD/build-windows" -DRADIAL_WEB_DIR="$PWD/build-web"
 cmake --build build -j"$jobs"
 
@@ -33,12 +33,12 @@ other_builds() {
   # the page: libjpeg-turbo and the page built with Emscripten, the browser driver's packages
   ./scripts/web.sh
   echo "other builds: web"
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON -DBUILD_TESTING=ON \
     -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
   cmake --build build-sanitize -j"$jobs"
   # The decoding thread under ThreadSanitizer: only the tests that start the thread (the rest
   # of the program runs on one thread) need this build.
-  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON \
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON -DBUILD_TESTING=ON \
     -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
   cmake --build build-tsan -j"$jobs" --target window_tests
   echo "other builds: sanitizers"

@@ -1,72 +1,95 @@
 #!/usr/bin/env bash
-# Installs the Debian packages radial needs to build, test, render its frames and run end to end,
-# the page in a browser included; with the argument "web", only what the page's build and its
-# tests need (scripts/web.sh). Installs only what is missing; does nothing when all is there;
-# safe to run again. Runs apt-get as root, through sudo when not root.
+# Installs the Debian packages that are missing for the groups asked for; does nothing when all
+# is there; safe to run again. Runs apt-get as root, through sudo when not root.
+#
+#   scripts/setup.sh run        building and running radial (./run.sh)
+#   scripts/setup.sh preview    with run, where there is no display: the virtual X server the
+#                               preview runs radial on, and the GIF it writes (./run.sh)
+#   scripts/setup.sh test       the Linux tests: GoogleTest, GMock, Google Benchmark, the
+#                               desktops of the end-to-end matrix, the layout check, packaging
+#   scripts/setup.sh windows    the Windows build (mingw-w64), its installer and Wine
+#   scripts/setup.sh web        the page (Emscripten) and the browsers its tests drive
+#   scripts/setup.sh all        every group (./test.sh)
 set -euo pipefail
 
-web_packages=(
-  # the page: Emscripten (with its clang, lld, Binaryen and Node.js), CMake, pkg-config, and
-  # the tools that unpack a Debian source package (libjpeg-turbo for the browser)
-  emscripten cmake make pkg-config dpkg-dev
-  # the page's tests: Chromium, driven from Node.js
-  chromium nodejs
-)
-
-packages=(
-  # build
+declare -A groups
+# run: the compiler and CMake; the window and input through SDL, with Xlib and
+# libwayland-client on SDL's own connections; libjpeg-turbo, the frames' decoder (and the frame
+# renderer's encoder); the build reads the window icon's PNG.
+groups[run]="
   build-essential cmake pkg-config
-  # the program: window and input (SDL, with Xlib and libwayland-client on SDL's own
-  # connections), frame decoding; the build reads the window icon's PNG
-  libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev libpng-dev
-  # the frame renderer's encoders (frames as JPEG, the icon as PNG)
-  libjpeg62-turbo-dev
-  # tests and benchmarks
+  libsdl2-dev libx11-dev libwayland-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev
+"
+# preview: the virtual X server and its authority, xdotool to park its pointer, ImageMagick to
+# write the GIF.
+groups[preview]="
+  xvfb xauth xdotool imagemagick
+"
+# test: the test and benchmark libraries; the virtual X server, real input (xdotool), its tools
+# and a high-density desktop's X resources (xrdb); the X window managers of the matrix (one
+# tiling) and wmctrl; the Wayland compositors nested in Xvfb, the title bars libdecor draws
+# and the Xwayland cage will not start without; other viewers beside radial in the benchmarks
+# and the memory check; the layout check; the package's builder and validators.
+groups[test]="
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # end to end under a virtual X server: the server, input, screen capture, the close helper
-  xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
-  # a high-density desktop's X resources (xrdb)
-  x11-xserver-utils
-  # a real desktop: a window manager, its command line and a second X client (x11-apps)
-  openbox wmctrl
-  # native Wayland: a compositor nested in Xvfb, and the title bars libdecor draws
-  weston libdecor-0-plugin-1-cairo
-  # the end-to-end matrix's other desktops: two more X window managers (one tiling), two
-  # wlroots compositors nested in Xvfb, and the Xwayland that cage will not start without
-  fluxbox i3-wm sway cage xwayland
-  # references beside radial: start-up, CPU and pace against other viewers; the memory check
+  xvfb xauth xdotool x11-utils x11-apps imagemagick x11-xserver-utils
+  openbox wmctrl fluxbox i3-wm
+  weston libdecor-0-plugin-1-cairo sway cage xwayland
   feh nsxiv valgrind
-  # the layout check
   clang-format
-  # packaging: the package builder's tools and the validators of what is installed
   dpkg-dev file fakeroot desktop-file-utils appstream lintian man-db
-  # Windows (scripts/windows.sh): the cross compiler, libjpeg-turbo's SIMD code, the icon,
-  # the installer, and Wine to test it all
-  g++-mingw-w64-x86-64-posix nasm icoutils nsis wine wine64
-  "${web_packages[@]}"
-)
-if [ "${1:-}" = web ]; then
-  packages=("${web_packages[@]}")
-fi
+"
+# windows: the cross compiler with POSIX threads, libjpeg-turbo's SIMD code and the tools that
+# unpack its Debian source package; the icon from the PNGs, the installer, GoogleTest's
+# sources; Wine on a virtual X server, driven and watched as on Linux.
+groups[windows]="
+  cmake g++-mingw-w64-x86-64-posix nasm dpkg-dev
+  icoutils nsis googletest
+  wine wine64 xvfb xauth x11-utils xdotool openbox wmctrl
+"
+# web: Emscripten with its clang, lld, Binaryen and Node.js, and the tools that unpack a Debian
+# source package; the three browser engines the page's tests drive (npm: below).
+groups[web]="
+  emscripten cmake make pkg-config dpkg-dev
+  chromium firefox-esr webkit2gtk-driver
+"
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing+=("$package")
+if [ $# -eq 0 ]; then
+  echo "usage: scripts/setup.sh run|preview|test|windows|web|all ..." >&2
+  exit 2
+fi
+wanted=()
+for group in "$@"; do
+  if [ "$group" = all ]; then
+    wanted+=(run test windows web)
+  elif [ -n "${groups[$group]+set}" ]; then
+    wanted+=("$group")
+  else
+    echo "setup: no group \"$group\" (run, preview, test, windows, web, all)" >&2
+    exit 2
   fi
 done
 
-# npm: Debian's comes as a package of its own; a Node.js from elsewhere (NodeSource's) brings
-# its own and conflicts with Debian's package.
-if ! command -v npm >/dev/null; then
-  missing+=(npm)
-fi
+missing=()
+for group in "${wanted[@]}"; do
+  for package in ${groups[$group]}; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
+      case " ${missing[*]} " in *" $package "*) ;; *) missing+=("$package") ;; esac
+    fi
+  done
+  # npm, for the browser driver: Debian's comes as a package of its own; a Node.js from
+  # elsewhere (NodeSource's) brings its own and conflicts with Debian's package.
+  if [ "$group" = web ] && ! command -v npm >/dev/null; then
+    case " ${missing[*]} " in *" npm "*) ;; *) missing+=(npm) ;; esac
+  fi
+done
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "setup: installing ${missing[*]}" >&2
+echo "setup (${wanted[*]}): installing ${missing[*]}" >&2
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)
@@ -74,3 +97,9 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+groups[run]="
+  build-essential cmake pkg-config
+  libsdl2-dev libx11-dev libwayland-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev
+  libpng-dev
+"

@@ -14,7 +14,7 @@
 #   cmake -S . -B build -DRADIAL_WINDOWS_BUILD=$PWD/build-windows && ctest --test-dir build -L wine
 # (a row of the matrix of desktops and the Windows-only tests; ./test.sh does so).
 #
-# Installs the Debian packages that are missing (through sudo when not root); builds
+# Installs the Debian packages that are missing (scripts/setup.sh windows); builds
 # libjpeg-turbo for Windows from Debian's source package once into build-windows (reused
 # when there).
 set -euo pipefail
@@ -23,28 +23,7 @@ root=$PWD
 build=$root/build-windows
 jobs=$(nproc)
 
-packages=(
-  # the cross compiler (POSIX threads: std::thread), the build, libjpeg-turbo's SIMD code
-  cmake g++-mingw-w64-x86-64-posix nasm dpkg-dev
-  # the icon from the PNGs, the installer, GoogleTest's sources
-  icoutils nsis googletest
-  # the tests: Wine on a virtual X server, driven and watched as on Linux
-  wine wine64 xvfb xauth x11-utils xdotool openbox wmctrl
-)
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing+=("$package")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "windows: installing ${missing[*]}" >&2
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+./scripts/setup.sh windows
 
 # ---- libjpeg-turbo for Windows, once ---------------------------------------------------------
 turbojpeg=$build/libjpeg-turbo
@@ -63,7 +42,7 @@ fi
 
 # ---- The program, its tests and benchmarks, the installer ------------------------------------
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DRADIAL_WERROR=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DRADIAL_WERROR=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 (cd "$build" && cpack -G NSIS >/dev/null)
 version=$(sed -n 's/^project(radial VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
