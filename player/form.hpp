@@ -42,7 +42,8 @@ class SteadyPauseClock final : public PauseClock {
 };
 
 // What Delay sleeps on, beside the clock. The program uses the platform's sleeper on the
-// monotonic clock (window/pause_sleeper.hpp); tests inject a fake that notes each request and
+// monotonic clock (window/sdl/pause_sleeper.hpp, window/win32/pause_sleeper.hpp, and the
+// page's in window/web/main_thread.hpp); tests inject a fake that notes each request and
 // moves a fake clock on.
 class PauseSleeper {
  public:
