@@ -8,8 +8,11 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/e2e/harness/desktop.hpp"
+#include "tests/e2e/harness/wayland.hpp"
+#include "tests/e2e/harness/window_manager.hpp"
 #include "tests/e2e/harness/wine.hpp"
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::e2e {
@@ -466,10 +469,6 @@ Screen::LookSource Desktop::Looks(const FrameSet& frames) {
     const std::optional<Capture> view = CaptureView();
     return view ? frames.Identify(*view) : FrameMatch{};
   };
-}
-
-std::string Tail(const std::string& text, std::size_t characters) {
-  return text.size() <= characters ? text : "..." + text.substr(text.size() - characters);
 }
 
 const char* KeyName(Key key) {

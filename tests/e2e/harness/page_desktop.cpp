@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/e2e/harness/browser.hpp"
+#include "tests/e2e/harness/desktop.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::e2e {

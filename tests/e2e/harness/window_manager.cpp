@@ -1,12 +1,13 @@
-// The harness's desktop: a window manager on the private server, requests through it by
-// wmctrl, the focus it gives, and what a client area of any size should show.
+// X window managers on the harness's server: one started and waited for, requests through it
+// by wmctrl, the focus it gives, and what a client area of any size should show.
+#include "tests/e2e/harness/window_manager.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
-#include "tests/e2e/harness/x_harness.hpp"
 #include "window/geometry.hpp"
 
 // After the program's headers: Xlib's macros (KeyPress, None...) would rewrite their names.
