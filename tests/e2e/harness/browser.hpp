@@ -10,9 +10,8 @@
 //   page.Key("Escape");
 //   WaitUntil([&] { return page.Ended(); });
 //
-// The same page is a row of the end-to-end matrix (MakeDesktop(DesktopKind::kChromium, ...),
-// page_desktop.cpp). Nothing here asserts; a driver that fails or does not answer throws
-// HarnessError.
+// The same page is a row of the end-to-end matrix (MakePageDesktop, page_desktop.cpp). Nothing here
+// asserts; a driver that fails or does not answer throws HarnessError.
 #pragma once
 
 #include <cstdint>

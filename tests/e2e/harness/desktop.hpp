@@ -1,16 +1,21 @@
 // A desktop: one row of the end-to-end matrix, the program on it as a user meets it, behind
 // one interface the scenarios use with nothing of X, Wayland, Wine or the browser in sight.
 //
-//   std::unique_ptr<Desktop> desktop = MakeDesktop(DesktopKind::kSway, kProgram);
+//   const DesktopRow& row = DesktopRows()[5];            // Sway (desktops.cpp)
+//   std::unique_ptr<Desktop> desktop = row.make(row, kProgram);
 //   desktop->Start();                                     // its window shown
 //   Screen screen(desktop->Looks(frames));
 //   desktop->Type(Key::kEscape);
 //   desktop->WaitForEnd();                                // -> ExitStatus, or nullopt
+//
+// A new desktop is a row in desktops.cpp; a new kind of desktop is also a class behind this
+// interface in a file of its own, made by a function declared in desktop_kinds.hpp.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "tests/e2e/harness/frames.hpp"
@@ -35,32 +40,33 @@ enum class Key {
 };
 const char* KeyName(Key key);  // "+", "keypad +", "Escape", "an ignored key"
 
-// What a desktop can do to the program. What a row cannot do, a scenario that needs it does
-// not ask of it: the scenario is reported as not applicable there, never passed.
-struct Capabilities {
-  bool can_close = true;        // the desktop closes windows (a close box, a command)
-  bool can_signal = true;       // SIGTERM asks the program to end (its own process, here)
-  bool has_size_limits = true;  // the window's size limits can be read (SizeLimits)
+// Where a row's program comes from: the Linux build's radial, the Windows build's radial.exe
+// (scripts/windows.sh), or the page's folder (scripts/web.sh). The matrix runs a row where its
+// build is known, and its tests of the row are named for the build ("Linux/...",
+// "Windows/...", "Page/..."), which CTest labels e2e, wine and web.
+enum class Build { kLinux, kWindows, kPage };
+
+// Why a scenario that needs something of the desktop does not apply on a row; nullptr where it
+// does. Such a scenario is reported as not applicable there, with the reason, never passed.
+struct NotApplicable {
+  const char* close = nullptr;        // Desktop::Close: the desktop has a way to close windows
+  const char* signal = nullptr;       // Desktop::Terminate: SIGTERM asks the program to end
+  const char* size_limits = nullptr;  // Desktop::AskedSizeLimits: the limits can be read
 };
 
-// The desktops of the matrix. The X ones run on a private Xvfb, under no window manager or
-// under one; the Wayland ones in a compositor nested in a private Xvfb; kWine runs the Windows
-// build's radial.exe under Wine, under openbox (its program is that radial.exe); kChromium is
-// the page in headless Chromium (its program is the page's folder, which scripts/web.sh makes).
-enum class DesktopKind {
-  kPlainX,
-  kOpenbox,
-  kFluxbox,
-  kI3,
-  kWeston,
-  kSway,
-  kCage,
-  kWine,
-  kChromium
+class Desktop;
+
+// One row of the matrix (desktops.cpp holds them all).
+struct DesktopRow {
+  const char* name;  // "Openbox": letters and digits, the end of its tests' names
+  Build build;
+  // Its desktop (desktop_kinds.hpp), the session up, `program` (the build's) not yet started.
+  std::unique_ptr<Desktop> (*make)(const DesktopRow& row, const std::string& program);
+  NotApplicable not_applicable = {};
 };
-std::string DesktopName(DesktopKind kind);  // "NoWindowManager", "Openbox", ...
-// What the desktop of `kind` can do, known before its session starts.
-Capabilities CapabilitiesOf(DesktopKind kind);
+
+// Every row, in the matrix's order.
+std::span<const DesktopRow> DesktopRows();
 
 // One desktop with the program on it, as a user meets it. Its session (the server, the window
 // manager or compositor) starts with it; the program with Start. Every call that acts waits
@@ -71,13 +77,12 @@ Capabilities CapabilitiesOf(DesktopKind kind);
 //
 // What the interface leaves to a row lets more desktops in without a change to the
 // scenarios: radial.exe under Wine is an X row under openbox that starts its program through
-// wine on a Wine session of its own (wine.hpp), and cannot be sent SIGTERM (can_signal false:
+// wine on a Wine session of its own (wine.hpp), and cannot be sent SIGTERM (not applicable:
 // Wine would let the signal kill the process); the page in headless Chromium (browser.hpp),
 // driven by a node process over its standard input and output, looks at the page's canvas by
-// its digest, has no process to signal (can_signal false) and no window to close (can_close
-// false), gives as its size limits the sizes the canvas keeps in a viewport smaller than it and
-// in a far larger one, and as WaitForEnd's status 0 once the page says the program has ended
-// and its view is cleared.
+// its digest, has no process to signal and no window to close, gives as its size limits the sizes
+// the canvas keeps in a viewport smaller than it and in a far larger one, and as WaitForEnd's
+// status 0 once the page says the program has ended and its view is cleared.
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -113,9 +118,9 @@ class Desktop {
   virtual void PointAt(int x, int y) = 0;
   virtual void Click() = 0;        // the left button, where the pointer is
   virtual void DoubleClick() = 0;  // two clicks well within the double-click time
-  // Closes the window the way this desktop closes windows (needs can_close).
+  // Closes the window the way this desktop closes windows (where NotApplicable::close is null).
   virtual void Close() = 0;
-  // SIGTERM to the program (needs can_signal).
+  // SIGTERM to the program (where NotApplicable::signal is null).
   virtual void Terminate() = 0;
 
   // Waits for the program to end: how it ended, or nullopt when it still runs.
@@ -127,10 +132,5 @@ class Desktop {
   // For a failure message: what the program and the desktop said.
   virtual std::string Describe() = 0;
 };
-
-// A desktop of `kind`, its session up, `program` not yet started.
-std::unique_ptr<Desktop> MakeDesktop(DesktopKind kind, const std::string& program);
-// The page's row (MakeDesktop's kChromium): the page in `page_folder` in headless Chromium.
-std::unique_ptr<Desktop> MakePageDesktop(const std::string& page_folder);
 
 }  // namespace radial::e2e
