@@ -52,7 +52,7 @@ class Win32Forms final : public Forms {
   // at the one the user and the monitor's density ask for (scale.hpp), chosen again when the
   // window moves to a monitor of another density. Throws StartupError.
   explicit Win32Forms(const FrameSource& take_frames, std::optional<int> scale = std::nullopt);
-  ~Win32Forms() override = default;
+  ~Win32Forms() override;
   Win32Forms(const Win32Forms&) = delete;
   Win32Forms& operator=(const Win32Forms&) = delete;
 
@@ -76,6 +76,8 @@ class Win32Forms final : public Forms {
   void Act(ClickAction action);
   bool OverTheView(int client_x, int client_y) const;
 
+  std::optional<RECT> WorkArea() const;
+  int ScaleAt(UINT dpi, const std::optional<RECT>& work) const;
   void Fit(UINT dpi, const RECT* suggested);
   void DrawFormSurface();
   bool PaintWhole(HDC dc);
@@ -84,6 +86,7 @@ class Win32Forms final : public Forms {
 
   std::optional<int> fixed_scale_;
   WindowClass class_;
+  // Destroyed first, by the destructor, before anything the window procedure writes to.
   WindowHandle window_;
   HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), for the window's life
   int scale_ = 1;
