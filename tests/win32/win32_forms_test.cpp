@@ -397,6 +397,8 @@ struct EventCase {
 
 class Win32FormsEventTest : public Win32FormsTest, public testing::WithParamInterface<EventCase> {};
 
+// What the window's messages become: the rules they then go through are the input pipeline's,
+// tested from its own table on Linux (tests/window/input_pipeline_test.cpp).
 TEST_P(Win32FormsEventTest, OnePumpDeliversEveryEventInOrder) {
   Build(GetParam().scale);
   for (const Message& message : GetParam().messages) {
@@ -416,18 +418,6 @@ const EventCase kEventCases[] = {
      1,
      {{WM_MOUSEMOVE, 0, Position(2, 2)}, {WM_MOUSEMOVE, MK_SHIFT, Position(258, 194)}},
      {"MouseMove(0, 0, 0, 0)", "MouseMove(0, 1, 7.5, 7.5)"}},
-    {"MoveOnTheEdgeIsNegative",
-     1,
-     {{WM_MOUSEMOVE, 0, Position(0, 1)}},
-     {"MouseMove(0, 0, -0.05859375, -0.0390625)"}},
-    {"MoveOffTheClientIsNotTheViews", 1, {{WM_MOUSEMOVE, 0, Position(-1, 5)}}, {}},
-    {"PressOverTheViewKeepsTheMovesOutside",
-     1,
-     {{WM_LBUTTONDOWN, MK_LBUTTON, Position(10, 10)},
-      {WM_MOUSEMOVE, MK_LBUTTON, Position(-8, 5)},
-      {WM_LBUTTONUP, 0, Position(-8, 5)},
-      {WM_MOUSEMOVE, 0, Position(-9, 5)}},
-     {"MouseMove(1, 0, -0.29296875, 0.1171875)"}},
     {"ClickThenDoubleClick",
      1,
      {{WM_LBUTTONDOWN, MK_LBUTTON, Position(100, 100)},
@@ -435,18 +425,15 @@ const EventCase kEventCases[] = {
       {WM_LBUTTONDBLCLK, MK_LBUTTON, Position(100, 100)},
       {WM_LBUTTONUP, 0, Position(100, 100)}},
      {"Click", "DblClick"}},
-    {"ReleaseOffTheViewIsNoClick",
+    // Windows sends a move where the pointer already is when a click's release gives up the
+    // capture (and on activation, after SetWindowPos, ...): it is no move.
+    {"MoveWhereTheClickWasIsNone",
      1,
-     {{WM_LBUTTONDOWN, MK_LBUTTON, Position(100, 100)}, {WM_LBUTTONUP, 0, Position(600, 100)}},
-     {}},
-    // The first button held decides whose the pointer is until the last is released.
-    {"RightPressBesideTheViewKeepsTheLeftClickFromIt",
-     1,
-     {{WM_RBUTTONDOWN, MK_RBUTTON, Position(700, 100)},
-      {WM_MOUSEMOVE, MK_RBUTTON, Position(100, 100)},
-      {WM_LBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, Position(100, 100)},
-      {WM_LBUTTONUP, MK_RBUTTON, Position(100, 100)}},
-     {}},
+     {{WM_MOUSEMOVE, 0, Position(100, 100)},
+      {WM_LBUTTONDOWN, MK_LBUTTON, Position(100, 100)},
+      {WM_LBUTTONUP, 0, Position(100, 100)},
+      {WM_MOUSEMOVE, 0, Position(100, 100)}},
+     {"MouseMove(0, 0, 2.87109375, 3.828125)", "Click"}},
     {"CaptureTakenAwayEndsTheViewsMoves",
      1,
      {{WM_LBUTTONDOWN, MK_LBUTTON, Position(10, 10)},
@@ -458,10 +445,6 @@ const EventCase kEventCases[] = {
      2,
      {{WM_MOUSEMOVE, 0, Position(5, 5)}, {WM_MOUSEMOVE, 0, Position(517, 389)}},
      {"MouseMove(0, 0, 0, 0)", "MouseMove(0, 0, 7.5, 7.5)"}},
-    {"PressAtScaleTwoKeepsMovesOutside",
-     2,
-     {{WM_LBUTTONDOWN, MK_LBUTTON, Position(10, 10)}, {WM_MOUSEMOVE, MK_LBUTTON, Position(-1, -1)}},
-     {"MouseMove(1, 0, -0.087890625, -0.1171875)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Win32FormsEventTest, testing::ValuesIn(kEventCases),

@@ -207,7 +207,10 @@ void Win32Forms::Fit(UINT dpi, const RECT* suggested) {
 
 // ---- The services -------------------------------------------------------------------------
 
-void Win32Forms::Attach(FormEvents& events) { events_ = &events; }
+void Win32Forms::Attach(FormEvents& events) {
+  events_ = &events;
+  input_.Attach(events);
+}
 
 const IPictureDisp& Win32Forms::ImagePicture(int number) {
   if (number < 1 || number > kFrameCount) {
@@ -354,27 +357,19 @@ void Win32Forms::RunRecorded() {
 void Win32Forms::Run(const WindowEvent& event) {
   switch (event.kind) {
     case WindowEvent::Kind::kCharacter:
-      for (int repeat = 0; repeat < event.repeats; ++repeat) {
-        events_->Picture1_KeyPress(event.code);
-      }
+      for (int repeat = 0; repeat < event.repeats; ++repeat) input_.Key(event.code);
       break;
-    case WindowEvent::Kind::kMove: {
-      if (!pointer_capture_.MoveIsTheViews(OverTheView(event.x, event.y))) break;
-      const ViewPoint point = ToViewUnits(event.x, event.y, scale_);
-      events_->Picture1_MouseMove(event.buttons, event.shift, point.X, point.Y);
+    case WindowEvent::Kind::kMove:
+      input_.Move(At(event.x, event.y), event.buttons, event.shift);
       break;
-    }
-    case WindowEvent::Kind::kPress: {
-      const bool views = pointer_capture_.Press(event.button, OverTheView(event.x, event.y));
-      if (event.button == kLeftButton) Act(click_pairing_.Press(event.clicks, views));
+    case WindowEvent::Kind::kPress:
+      input_.Press(At(event.x, event.y), event.button, event.clicks);
       break;
-    }
     case WindowEvent::Kind::kRelease:
-      pointer_capture_.Release(event.button);
-      if (event.button == kLeftButton) Act(click_pairing_.Release(OverTheView(event.x, event.y)));
+      input_.Release(At(event.x, event.y), event.button);
       break;
-    case WindowEvent::Kind::kCaptureLost:  // no release will come for what is held
-      pointer_capture_.Release(kLeftButton | kRightButton | kMiddleButton);
+    case WindowEvent::Kind::kCaptureLost:
+      input_.CaptureLost();
       break;
     case WindowEvent::Kind::kQuit:
       Cls();
@@ -382,9 +377,11 @@ void Win32Forms::Run(const WindowEvent& event) {
   }
 }
 
-void Win32Forms::Act(ClickAction action) {
-  if (action == ClickAction::kClick) events_->Picture1_Click();
-  if (action == ClickAction::kDblClick) events_->Picture1_DblClick();
+// A point in client pixels, in the client area at the size it has now.
+PointerAt Win32Forms::At(int client_x, int client_y) const {
+  RECT client{};
+  GetClientRect(window_.get(), &client);
+  return {client_x, client_y, {client.right, client.bottom, scale_}};
 }
 
 // The client area at the size it has now.

@@ -13,7 +13,7 @@
 
 #include "player/forms.hpp"
 #include "window/frame_pixels.hpp"
-#include "window/input.hpp"
+#include "window/input_pipeline.hpp"
 #include "window/win32/dib_picture.hpp"
 #include "window/win32/handles.hpp"
 #include "window/win32/window_event.hpp"
@@ -72,8 +72,8 @@ class Win32Forms final : public Forms {
   LRESULT Receive(UINT message, WPARAM wparam, LPARAM lparam);
   void Record(const WindowEvent& event);
   void RunRecorded();
-  void Run(const WindowEvent& event);  // the one switch from records to event procedures
-  void Act(ClickAction action);
+  void Run(const WindowEvent& event);  // the one switch from records to the input pipeline
+  PointerAt At(int client_x, int client_y) const;
   bool OverTheView(int client_x, int client_y) const;
 
   std::optional<RECT> WorkArea() const;
@@ -102,8 +102,7 @@ class Win32Forms final : public Forms {
   // once: the pump allocates nothing on an ordinary tick.
   std::vector<WindowEvent> recorded_;
   std::size_t next_recorded_ = 0;
-  PointerCapture pointer_capture_;
-  ClickPairing click_pairing_;
+  InputPipeline input_;
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
   const IPictureDisp* painted_ = nullptr;  // the picture the window shows
   std::string paint_failure_;  // a drawing call that failed inside WM_PAINT, raised by DoEvents
