@@ -230,8 +230,9 @@ TEST_F(Win32FormsTest, FrameHoldersOutsideOneToTwelveRaiseRunTimeErrors) {
   EXPECT_THROW(forms_->ImagePicture(13), RunTimeError);
 }
 
-// RADIAL_SCALE as the user wrote it: a full-width digit is no digit, as on Linux, where the
-// code page's best fit would make one of it.
+// RADIAL_SCALE as the user wrote it: a full-width or an Arabic-Indic digit is no digit, as on
+// Linux, though the ANSI code page's best fit makes the full-width two a "2". Set through the
+// C run time, which keeps its own copies beside the system's, so that both say it.
 struct EnvironmentScaleCase {
   const char* name;
   const wchar_t* radial_scale;
@@ -241,8 +242,6 @@ struct EnvironmentScaleCase {
 class Win32FormsEnvironmentTest : public Win32FormsTest,
                                   public testing::WithParamInterface<EnvironmentScaleCase> {
  protected:
-  // Through the C run time, which keeps its own copies, so the system's copy and the run
-  // time's both say it.
   void TearDown() override { _wputenv_s(L"RADIAL_SCALE", L""); }
 };
 
