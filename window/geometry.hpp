@@ -127,4 +127,16 @@ constexpr bool OverView(int client_x, int client_y, int client_width, int client
          view_x < kViewWidth && view_y < kViewHeight;
 }
 
+// The client area as the window has it now: its size in client pixels and the scale the view
+// is drawn at.
+struct ClientArea {
+  int width = kClientWidth;
+  int height = kClientHeight;
+  int scale = 1;
+};
+
+constexpr bool OverView(int client_x, int client_y, const ClientArea& area) {
+  return OverView(client_x, client_y, area.width, area.height, area.scale);
+}
+
 }  // namespace radial

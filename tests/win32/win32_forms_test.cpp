@@ -1,10 +1,14 @@
 // The Win32 forms run time on a real window (under Wine in the tests): the window's size and
-// caption at each scale, one pump delivering what the window procedure recorded in order and
-// in view units, the ways the program is asked to quit, and the view's pixels: the sunken
-// edge in the system's colours and the frames exactly, in whole blocks at a scale.
+// caption at each scale, the scale read from the environment and answered for another
+// density, one pump delivering what the window procedure recorded in order and in view units,
+// the keys the system would take for its menu, the input method kept off, the ways the
+// program is asked to quit, the window's end, and the view's pixels: the sunken edge in the
+// system's colours and the frames exactly, in whole blocks at a scale, and nothing drawn
+// taken for a failure.
 #include "window/win32/win32_forms.hpp"
 
 #include <gtest/gtest.h>
+#include <imm.h>
 
 #include <cstdlib>
 #include <optional>
@@ -12,8 +16,10 @@
 #include <vector>
 
 #include "tests/support/recorded_events.hpp"
+#include "tests/win32/freed_memory.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
+#include "window/scale.hpp"
 #include "window/win32/text.hpp"
 
 namespace radial {
@@ -106,7 +112,8 @@ class Win32FormsTest : public testing::Test {
     _putenv("RADIAL_NO_MESSAGE_BOX=1");
   }
 
-  void Build(int scale = 1) {
+  // At `scale`, or at the one the environment and the monitor's density ask for.
+  void Build(std::optional<int> scale = 1) {
     // The pointer off the window, which shows in the screen's middle: the moves it makes
     // over the window would be events of their own.
     SetCursorPos(0, 0);
@@ -223,6 +230,150 @@ TEST_F(Win32FormsTest, FrameHoldersOutsideOneToTwelveRaiseRunTimeErrors) {
   EXPECT_THROW(forms_->ImagePicture(13), RunTimeError);
 }
 
+// RADIAL_SCALE as the user wrote it: a full-width or an Arabic-Indic digit is no digit, as on
+// Linux, though the ANSI code page's best fit makes the full-width two a "2". Set through the
+// C run time, which keeps its own copies beside the system's, so that both say it.
+struct EnvironmentScaleCase {
+  const char* name;
+  const wchar_t* radial_scale;
+  int scale;
+};
+
+class Win32FormsEnvironmentTest : public Win32FormsTest,
+                                  public testing::WithParamInterface<EnvironmentScaleCase> {
+ protected:
+  void TearDown() override { _wputenv_s(L"RADIAL_SCALE", L""); }
+};
+
+TEST_P(Win32FormsEnvironmentTest, ScaleIsReadAsTheUserWroteIt) {
+  ASSERT_EQ(_wputenv_s(L"RADIAL_SCALE", GetParam().radial_scale), 0);
+  Build(std::nullopt);
+  EXPECT_EQ(forms_->scale(), GetParam().scale);
+}
+
+const EnvironmentScaleCase kEnvironmentScaleCases[] = {
+    {"Digit", L"2", 2},
+    {"FullWidthDigit", L"\uFF12", 1},
+    {"ArabicIndicDigit", L"\u0662", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, Win32FormsEnvironmentTest,
+                         testing::ValuesIn(kEnvironmentScaleCases),
+                         [](const testing::TestParamInfo<EnvironmentScaleCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Moving to a monitor of another density: the system asks for the window's size there, and
+// the answer is the size the scale rule gives at that density (whole scales, halves down, no
+// larger than fits the monitor of 1280 x 1024), frame included; the rectangle the system then
+// suggests is taken as it is.
+struct DensityCase {
+  UINT dpi;
+  int scale;
+};
+
+class Win32FormsDensityTest : public Win32FormsTest,
+                              public testing::WithParamInterface<DensityCase> {};
+
+TEST_P(Win32FormsDensityTest, SizeAnsweredForADensityIsTheOneTheWindowTakes) {
+  _wputenv_s(L"RADIAL_SCALE", L"");
+  Build(std::nullopt);
+  const UINT dpi = GetParam().dpi;
+  RECT frame{0, 0, 0, 0};
+  ASSERT_TRUE(AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, kWindowExStyle, dpi));
+  // What the system proposes unanswered: the window now, grown with the density.
+  RECT now{};
+  GetWindowRect(window(), &now);
+  SIZE size{MulDiv(now.right - now.left, static_cast<int>(dpi), kDesignedDpi),
+            MulDiv(now.bottom - now.top, static_cast<int>(dpi), kDesignedDpi)};
+  EXPECT_TRUE(SendMessageW(window(), WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(&size)));
+  EXPECT_EQ(size.cx, kClientWidth * GetParam().scale + frame.right - frame.left);
+  EXPECT_EQ(size.cy, kClientHeight * GetParam().scale + frame.bottom - frame.top);
+
+  RECT suggested{40, 30, 40 + size.cx, 30 + size.cy};
+  SendMessageW(window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(forms_->scale(), GetParam().scale);
+  RECT taken{};
+  GetWindowRect(window(), &taken);
+  EXPECT_EQ(taken.left, suggested.left);
+  EXPECT_EQ(taken.top, suggested.top);
+  EXPECT_EQ(taken.right - taken.left, size.cx);
+  EXPECT_EQ(taken.bottom - taken.top, size.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, Win32FormsDensityTest,
+                         testing::Values(DensityCase{96, 1}, DensityCase{144, 1},
+                                         DensityCase{192, 2}, DensityCase{288, 2}),
+                         [](const testing::TestParamInfo<DensityCase>& info) {
+                           return std::to_string(info.param.dpi) + "dpi";
+                         });
+
+// A CJK input method would turn "+" into the full-width one and keep Escape for its own
+// composition: the window takes its keys without one.
+TEST_F(Win32FormsTest, WindowHasNoInputMethod) {
+  Build();
+  HIMC context = ImmGetContext(window());
+  if (context != nullptr) ImmReleaseContext(window(), context);
+  EXPECT_EQ(context, nullptr);
+}
+
+// Windows takes the capture back from a window that goes, with WM_CAPTURECHANGED to it, while
+// DestroyWindow runs; Wine 8 does not, so this does it as the window gets WM_DESTROY.
+class CaptureTakenBackAtDestroy {
+ public:
+  CaptureTakenBackAtDestroy()
+      : hook_(SetWindowsHookExW(WH_CALLWNDPROC, &CaptureTakenBackAtDestroy::Seen, nullptr,
+                                GetCurrentThreadId())) {
+    taken_back_ = 0;
+  }
+  ~CaptureTakenBackAtDestroy() { UnhookWindowsHookEx(hook_); }
+  CaptureTakenBackAtDestroy(const CaptureTakenBackAtDestroy&) = delete;
+  CaptureTakenBackAtDestroy& operator=(const CaptureTakenBackAtDestroy&) = delete;
+  int taken_back() const { return taken_back_; }
+
+ private:
+  static LRESULT CALLBACK Seen(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && message->message == WM_DESTROY && GetCapture() == message->hwnd) {
+      ++taken_back_;
+      ReleaseCapture();
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  static inline int taken_back_ = 0;
+  HHOOK hook_;
+};
+
+// The form destroyed with the capture held, as the double-click that quits leaves it: what
+// the window gets as it goes finds nothing of the form freed to write to.
+TEST_F(Win32FormsTest, DestroyedWithTheCaptureHeldWritesToNothingFreed) {
+  Build();
+  PostMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+  forms_->DoEvents();
+  ASSERT_EQ(GetCapture(), window());
+  const CaptureTakenBackAtDestroy capture;
+  const FreedMemoryWatch watch;
+  forms_.reset();
+  ASSERT_EQ(capture.taken_back(), 1);
+  EXPECT_GT(watch.blocks_freed(), 0u);
+  EXPECT_EQ(watch.bytes_written_after_free(), 0u);
+}
+
+// A picture that lands nowhere (the window minimised) draws no line, and that is no failure.
+TEST_F(Win32FormsTest, PictureDrawnIntoAMinimisedWindowIsNoFailure) {
+  Build();
+  ShowWindow(window(), SW_MINIMIZE);
+  forms_->DoEvents();
+  forms_->SetPicture(&forms_->ImagePicture(3));
+  EXPECT_NO_THROW(forms_->DoEvents());
+  forms_->SetPicture(&forms_->ImagePicture(4));
+  EXPECT_NO_THROW(forms_->DoEvents());
+  ShowWindow(window(), SW_RESTORE);
+  forms_->DoEvents();
+  forms_->DoEvents();
+  EXPECT_TRUE(ClientPixels(window()).At(2, 2) == PatternColour(3, 0, 0));
+}
+
 // ---- One pump: the records, in order, to the event procedures ------------------------------
 
 constexpr LPARAM Position(int x, int y) {
@@ -245,6 +396,8 @@ struct EventCase {
 
 class Win32FormsEventTest : public Win32FormsTest, public testing::WithParamInterface<EventCase> {};
 
+// What the window's messages become: the rules they then go through are the input pipeline's,
+// tested from its own table on Linux (tests/window/input_pipeline_test.cpp).
 TEST_P(Win32FormsEventTest, OnePumpDeliversEveryEventInOrder) {
   Build(GetParam().scale);
   for (const Message& message : GetParam().messages) {
@@ -264,18 +417,6 @@ const EventCase kEventCases[] = {
      1,
      {{WM_MOUSEMOVE, 0, Position(2, 2)}, {WM_MOUSEMOVE, MK_SHIFT, Position(258, 194)}},
      {"MouseMove(0, 0, 0, 0)", "MouseMove(0, 1, 7.5, 7.5)"}},
-    {"MoveOnTheEdgeIsNegative",
-     1,
-     {{WM_MOUSEMOVE, 0, Position(0, 1)}},
-     {"MouseMove(0, 0, -0.05859375, -0.0390625)"}},
-    {"MoveOffTheClientIsNotTheViews", 1, {{WM_MOUSEMOVE, 0, Position(-1, 5)}}, {}},
-    {"PressOverTheViewKeepsTheMovesOutside",
-     1,
-     {{WM_LBUTTONDOWN, MK_LBUTTON, Position(10, 10)},
-      {WM_MOUSEMOVE, MK_LBUTTON, Position(-8, 5)},
-      {WM_LBUTTONUP, 0, Position(-8, 5)},
-      {WM_MOUSEMOVE, 0, Position(-9, 5)}},
-     {"MouseMove(1, 0, -0.29296875, 0.1171875)"}},
     {"ClickThenDoubleClick",
      1,
      {{WM_LBUTTONDOWN, MK_LBUTTON, Position(100, 100)},
@@ -283,18 +424,15 @@ const EventCase kEventCases[] = {
       {WM_LBUTTONDBLCLK, MK_LBUTTON, Position(100, 100)},
       {WM_LBUTTONUP, 0, Position(100, 100)}},
      {"Click", "DblClick"}},
-    {"ReleaseOffTheViewIsNoClick",
+    // Windows sends a move where the pointer already is when a click's release gives up the
+    // capture (and on activation, after SetWindowPos, ...): it is no move.
+    {"MoveWhereTheClickWasIsNone",
      1,
-     {{WM_LBUTTONDOWN, MK_LBUTTON, Position(100, 100)}, {WM_LBUTTONUP, 0, Position(600, 100)}},
-     {}},
-    // The first button held decides whose the pointer is until the last is released.
-    {"RightPressBesideTheViewKeepsTheLeftClickFromIt",
-     1,
-     {{WM_RBUTTONDOWN, MK_RBUTTON, Position(700, 100)},
-      {WM_MOUSEMOVE, MK_RBUTTON, Position(100, 100)},
-      {WM_LBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, Position(100, 100)},
-      {WM_LBUTTONUP, MK_RBUTTON, Position(100, 100)}},
-     {}},
+     {{WM_MOUSEMOVE, 0, Position(100, 100)},
+      {WM_LBUTTONDOWN, MK_LBUTTON, Position(100, 100)},
+      {WM_LBUTTONUP, 0, Position(100, 100)},
+      {WM_MOUSEMOVE, 0, Position(100, 100)}},
+     {"MouseMove(0, 0, 2.87109375, 3.828125)", "Click"}},
     {"CaptureTakenAwayEndsTheViewsMoves",
      1,
      {{WM_LBUTTONDOWN, MK_LBUTTON, Position(10, 10)},
@@ -306,14 +444,68 @@ const EventCase kEventCases[] = {
      2,
      {{WM_MOUSEMOVE, 0, Position(5, 5)}, {WM_MOUSEMOVE, 0, Position(517, 389)}},
      {"MouseMove(0, 0, 0, 0)", "MouseMove(0, 0, 7.5, 7.5)"}},
-    {"PressAtScaleTwoKeepsMovesOutside",
-     2,
-     {{WM_LBUTTONDOWN, MK_LBUTTON, Position(10, 10)}, {WM_MOUSEMOVE, MK_LBUTTON, Position(-1, -1)}},
-     {"MouseMove(1, 0, -0.087890625, -0.1171875)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Win32FormsEventTest, testing::ValuesIn(kEventCases),
                          [](const testing::TestParamInfo<EventCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- The system's menu: only a key that names it opens it ---------------------------------
+
+// Counts the menu keys (SC_KEYMENU) that reach the system's own handling of system commands,
+// where Windows enters its menu loop, and stops them there: DefWindowProc asks the CBT hook
+// first. Wine's X11 driver drops a lone Alt's SC_KEYMENU for a framed window by itself, so the
+// loop it would enter is not what the test can watch.
+class SystemMenuKeys {
+ public:
+  SystemMenuKeys()
+      : hook_(SetWindowsHookExW(WH_CBT, &SystemMenuKeys::Seen, nullptr, GetCurrentThreadId())) {
+    handled_ = 0;
+  }
+  ~SystemMenuKeys() { UnhookWindowsHookEx(hook_); }
+  SystemMenuKeys(const SystemMenuKeys&) = delete;
+  SystemMenuKeys& operator=(const SystemMenuKeys&) = delete;
+  int handled() const { return handled_; }
+
+ private:
+  static LRESULT CALLBACK Seen(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_SYSCOMMAND && (wparam & 0xFFF0) == SC_KEYMENU) {
+      ++handled_;
+      return 1;  // no menu loop in the test
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  static inline int handled_ = 0;
+  HHOOK hook_;
+};
+
+struct MenuKeyCase {
+  const char* name;
+  LPARAM key;  // SC_KEYMENU's character: none for a lone Alt or F10
+  int system_menu_keys;
+};
+
+class Win32FormsMenuKeyTest : public Win32FormsTest,
+                              public testing::WithParamInterface<MenuKeyCase> {};
+
+TEST_P(Win32FormsMenuKeyTest, OnlyAKeyThatNamesTheMenuReachesTheSystemsMenu) {
+  Build();
+  const SystemMenuKeys menu_keys;
+  PostMessageW(window(), WM_SYSCOMMAND, SC_KEYMENU, GetParam().key);
+  PostMessageW(window(), WM_CHAR, '+', 1);
+  forms_->DoEvents();
+  EXPECT_EQ(menu_keys.handled(), GetParam().system_menu_keys);
+  EXPECT_EQ(events_.calls, std::vector<std::string>{"KeyPress(43)"});
+}
+
+const MenuKeyCase kMenuKeyCases[] = {
+    {"LoneAltOrF10", 0, 0},
+    {"AltSpace", ' ', 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, Win32FormsMenuKeyTest, testing::ValuesIn(kMenuKeyCases),
+                         [](const testing::TestParamInfo<MenuKeyCase>& info) {
                            return std::string(info.param.name);
                          });
 
@@ -337,20 +529,35 @@ const QuitCase kQuitCases[] = {
      [](HWND window, RecordedEvents&) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); },
      true,
      {}},
+    // Asked, the program lets the session end and goes on until it does: the ending may
+    // still be called off.
     {"SessionAsksToEnd",
      [](HWND window, RecordedEvents&) {
        EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE) << "the session may end";
      },
-     true,
-     {}},
+     false,
+     {"KeyPress(43)"}},
     {"SessionEnds",
-     [](HWND window, RecordedEvents&) { SendMessageW(window, WM_ENDSESSION, TRUE, 0); },
+     [](HWND window, RecordedEvents&) {
+       SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+       SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+     },
      true,
      {}},
     {"SessionEndingCalledOff",
-     [](HWND window, RecordedEvents&) { SendMessageW(window, WM_ENDSESSION, FALSE, 0); },
+     [](HWND window, RecordedEvents&) {
+       SendMessageW(window, WM_QUERYENDSESSION, 0, 0);
+       SendMessageW(window, WM_ENDSESSION, FALSE, 0);
+     },
      false,
      {"KeyPress(43)"}},
+    // Forced: no end of the session will be called off, and none may be announced.
+    {"SessionMustEnd",
+     [](HWND window, RecordedEvents&) {
+       EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL), TRUE);
+     },
+     true,
+     {}},
     // The system hands WM_QUIT over only once the queue is otherwise empty.
     {"QuitMessage", [](HWND, RecordedEvents&) { PostQuitMessage(0); }, true, {"KeyPress(43)"}},
     {"EndInAnEventProcedure",

@@ -99,8 +99,14 @@ const RecordCase kRecordCases[] = {
     {"RightRelease", WM_RBUTTONUP, 0, Position(5, 6), Pointer(Kind::kRelease, 5, 6, 0, 0, 0, 2)},
     {"CaptureLost", WM_CAPTURECHANGED, 0, 0, Of(Kind::kCaptureLost)},
     {"Close", WM_CLOSE, 0, 0, Of(Kind::kQuit)},
-    {"SessionAsksToEnd", WM_QUERYENDSESSION, 0, 0, Of(Kind::kQuit)},
+    // Asked, the program waits for the end itself: another program may call it off. Only
+    // a forced end ends it on the question.
+    {"SessionAsksToEnd", WM_QUERYENDSESSION, 0, 0, std::nullopt},
+    {"SessionAsksToEndForAnUpdate", WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, std::nullopt},
+    {"SessionMustEnd", WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL | ENDSESSION_LOGOFF,
+     Of(Kind::kQuit)},
     {"SessionEnds", WM_ENDSESSION, TRUE, 0, Of(Kind::kQuit)},
+    {"SessionEndsForAnUpdate", WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, Of(Kind::kQuit)},
     {"SessionEndingCalledOff", WM_ENDSESSION, FALSE, 0, std::nullopt},
     {"KeyDownIsNoCharacter", WM_KEYDOWN, VK_ADD, 1, std::nullopt},
     {"Paint", WM_PAINT, 0, 0, std::nullopt},

@@ -107,64 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Input in a window made larger from outside -----------------------------------------
 
 // A window manager made the client area 800 x 900: the view (512 x 768) shows whole, Form1's
-// own surface right of and below it. The form's surface is no part of the view: none of its
-// moves, presses or double-clicks are the view's, and a button pressed over one keeps the
-// pointer for it until the last button is released.
+// own surface right of and below it, which is no part of the view. The size SDL gives the
+// window is the one the input pipeline judges by; its presses, double-clicks and drags there
+// are rows of the pipeline's table.
 EventCase Larger(EventCase event_case) {
   event_case.client_width = 800;
   event_case.client_height = 900;
   return event_case;
 }
-SDL_Event Down(Uint8 button, Uint8 clicks, int x, int y) {
-  return Button(SDL_MOUSEBUTTONDOWN, button, clicks, x, y);
-}
-SDL_Event Up(Uint8 button, Uint8 clicks, int x, int y) {
-  return Button(SDL_MOUSEBUTTONUP, button, clicks, x, y);
-}
 
 INSTANTIATE_TEST_SUITE_P(
     LargerWindow, SdlFormsEventTest,
-    testing::Values(
-        Larger({"MovesCountOverTheViewOnly",
-                {Motion(600, 100), Motion(100, 500), Motion(511, 767), Motion(100, 800),
-                 Motion(512, 767)},
-                {"MouseMove(0, 0, 2.87109375, 19.453125)",
-                 "MouseMove(0, 0, 14.912109375, 29.8828125)"}}),
-        Larger({"DoubleClickBesideTheView",
-                {Down(SDL_BUTTON_LEFT, 1, 600, 100), Up(SDL_BUTTON_LEFT, 1, 600, 100),
-                 Down(SDL_BUTTON_LEFT, 2, 600, 100), Up(SDL_BUTTON_LEFT, 2, 600, 100)},
-                {}}),
-        Larger({"DoubleClickBelowTheView",
-                {Down(SDL_BUTTON_LEFT, 1, 100, 800), Up(SDL_BUTTON_LEFT, 1, 100, 800),
-                 Down(SDL_BUTTON_LEFT, 2, 100, 800), Up(SDL_BUTTON_LEFT, 2, 100, 800)},
-                {}}),
-        Larger({"PressBesideReleasedOverTheView",
-                {Down(SDL_BUTTON_LEFT, 1, 600, 100), Motion(300, 100, SDL_BUTTON_LMASK),
-                 Up(SDL_BUTTON_LEFT, 1, 300, 100)},
-                {}}),
-        // Within SDL's double-click distance, across the view's right edge.
-        Larger({"ClickBesideThenQuicklyOnTheView",
-                {Down(SDL_BUTTON_LEFT, 1, 530, 100), Up(SDL_BUTTON_LEFT, 1, 530, 100),
-                 Down(SDL_BUTTON_LEFT, 2, 505, 100), Up(SDL_BUTTON_LEFT, 2, 505, 100)},
-                {"Click"}}),
-        Larger({"DragFromTheViewOutAndBeside",
-                {Down(SDL_BUTTON_LEFT, 1, 300, 100), Motion(600, 100, SDL_BUTTON_LMASK),
-                 Motion(850, 950, SDL_BUTTON_LMASK), Up(SDL_BUTTON_LEFT, 1, 850, 950),
-                 Motion(600, 100)},
-                {"MouseMove(1, 0, 17.51953125, 3.828125)", "MouseMove(1, 0, 24.84375, 37.03125)"}}),
-        Larger({"RightDragFromTheViewOut",
-                {Down(SDL_BUTTON_RIGHT, 1, 300, 100), Motion(600, 100, SDL_BUTTON_RMASK),
-                 Up(SDL_BUTTON_RIGHT, 1, 600, 100), Motion(600, 120)},
-                {"MouseMove(2, 0, 17.51953125, 3.828125)"}}),
-        Larger({"MiddleDragFromBesideOverTheView",
-                {Down(SDL_BUTTON_MIDDLE, 1, 600, 100), Motion(300, 100, SDL_BUTTON_MMASK),
-                 Up(SDL_BUTTON_MIDDLE, 1, 300, 100), Motion(300, 120)},
-                {"MouseMove(0, 0, 8.73046875, 4.609375)"}}),
-        Larger({"ClickOnTheViewWhileTheRightButtonHeldBeside",
-                {Down(SDL_BUTTON_RIGHT, 1, 600, 100), Motion(300, 100, SDL_BUTTON_RMASK),
-                 Down(SDL_BUTTON_LEFT, 1, 300, 100), Up(SDL_BUTTON_LEFT, 1, 300, 100),
-                 Up(SDL_BUTTON_RIGHT, 1, 300, 100)},
-                {}})),
+    testing::Values(Larger(
+        {"MovesCountOverTheViewOnly",
+         {Motion(600, 100), Motion(100, 500), Motion(511, 767), Motion(100, 800), Motion(512, 767)},
+         {"MouseMove(0, 0, 2.87109375, 19.453125)", "MouseMove(0, 0, 14.912109375, 29.8828125)"}})),
     EventCaseName);
 
 // ---- A client area of another size than designed ----------------------------------------------

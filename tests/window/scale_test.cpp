@@ -443,8 +443,9 @@ TEST_P(ScaledWindowTest, PointerReachesThePlayerInTheViewUnitsOfItsViewPixel) {
       {512 * s - 1, 384 * s - 1, 511, 383},  // its last pixel
       {-1, -s - 1, -1, -2},                  // outside, left and above, the button held
   };
-  // The left button pressed over the view: its moves count wherever they go.
-  SDL_Event press = LeftButton(SDL_MOUSEBUTTONDOWN, 2 * s, 2 * s);
+  // The left button pressed over the view: its moves count wherever they go. Pressed away
+  // from the first move's place, which would otherwise be no move.
+  SDL_Event press = LeftButton(SDL_MOUSEBUTTONDOWN, 10 * s, 10 * s);
   ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
   for (const Move& move : kMoves) {
     SDL_Event event = Motion(move.client_x, move.client_y);

@@ -144,6 +144,8 @@ TEST_F(SdlFormsTest, ClsChangesNothingVisible) {
 
 // ---- Events -----------------------------------------------------------------------------
 
+// What SDL's events become: the rules they then go through are the input pipeline's, tested
+// from its own table (input_pipeline_test.cpp).
 TEST_P(SdlFormsEventTest, OnePumpDeliversEveryEventInOrder) {
   if (GetParam().client_width != kClientWidth || GetParam().client_height != kClientHeight) {
     SDL_SetWindowSize(forms_.window(), GetParam().client_width, GetParam().client_height);
@@ -167,10 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"TypedCommands",
                   {Text("-"), Text("/"), Text("*")},
                   {"KeyPress(45)", "KeyPress(47)", "KeyPress(42)"}},
-        EventCase{"TypedTwoByteCharacter", {Text("\xC3\xA9")}, {"KeyPress(233)"}},
-        EventCase{"TypedAstralCharacter",
-                  {Text("\xF0\x9F\x98\x80")},
-                  {"KeyPress(-10179)", "KeyPress(-8704)"}},
         EventCase{"TypedSeveralInOneEvent", {Text("a+")}, {"KeyPress(97)", "KeyPress(43)"}},
         EventCase{"Escape", {KeyDown(SDLK_ESCAPE)}, {"KeyPress(27)"}},
         EventCase{"EscapeRepeated",
@@ -184,15 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{
             "KeysThatTypeText", {KeyDown(SDLK_PLUS), KeyDown(SDLK_KP_PLUS), KeyDown(SDLK_a)}, {}},
         EventCase{"MoveToTheFramesCentre", {Motion(258, 194)}, {"MouseMove(0, 0, 7.5, 7.5)"}},
-        EventCase{"MoveToTheInnerTopLeft", {Motion(2, 2)}, {"MouseMove(0, 0, 0, 0)"}},
-        EventCase{"MoveOntoTheEdge", {Motion(0, 1)}, {"MouseMove(0, 0, -0.05859375, -0.0390625)"}},
-        EventCase{"MoveToTheLastVisiblePixel",
-                  {Motion(509, 383)},
-                  {"MouseMove(0, 0, 14.853515625, 14.8828125)"}},
         EventCase{"MoveWithButtonsHeld",
                   {Motion(2, 2, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK)},
                   {"MouseMove(5, 0, 0, 0)"}},
-        EventCase{"Click", {LeftDown(1), LeftUp(1)}, {"Click"}},
         EventCase{
             "DoubleClick", {LeftDown(1), LeftUp(1), LeftDown(2), LeftUp(2)}, {"Click", "DblClick"}},
         EventCase{"RightAndMiddleButtonsDoNotClick",
@@ -200,9 +192,6 @@ INSTANTIATE_TEST_SUITE_P(
                    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1),
                    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 2),
                    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 2)},
-                  {}},
-        EventCase{"ReleaseOutsideTheWindowIsNoClick",
-                  {LeftDown(1), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 600, 100)},
                   {}},
         EventCase{"MixedInArrivalOrder",
                   {Text("+"), Motion(258, 194), LeftDown(1), KeyDown(SDLK_TAB), LeftUp(1),

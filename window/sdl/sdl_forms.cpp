@@ -82,14 +82,6 @@ int FormsButton(Uint8 sdl_button) {
   }
 }
 
-// What the rule on made-up moves needs to know of an event.
-PointerNotice Notice(const SDL_Event& event) {
-  if (event.type == SDL_MOUSEMOTION) {
-    return event.motion.state != 0 ? PointerNotice::kMoveWithButtonHeld : PointerNotice::kMove;
-  }
-  return IsXLeaveNotice(event) ? PointerNotice::kLeaveNotice : PointerNotice::kOther;
-}
-
 // A rectangle in view pixels as the client pixels it covers at `scale`.
 SDL_Rect Scaled(const SDL_Rect& view_rect, int scale) {
   return {view_rect.x * scale, view_rect.y * scale, view_rect.w * scale, view_rect.h * scale};
@@ -329,6 +321,7 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
 
 void SdlForms::Attach(FormEvents& events) {
   events_ = &events;
+  input_.Attach(events);
   // Under X the leave notices tell SDL's made-up moves from real ones (window/input.hpp).
   QueueTheWindowSystemsEvents();
 }
@@ -380,7 +373,6 @@ void SdlForms::RaiseRunTimeError(std::string_view what) {
 // ---- Events -----------------------------------------------------------------------------
 
 void SdlForms::Dispatch(const SDL_Event& event) {
-  const bool made_up = made_up_moves_.IsMadeUp(Notice(event));
   switch (event.type) {
     case SDL_QUIT:  // also SIGINT and SIGTERM, through SDL's signal handlers
       if (presenter_ && presenter_->ConnectionError() != 0) {
@@ -405,60 +397,50 @@ void SdlForms::Dispatch(const SDL_Event& event) {
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         window_damaged_ = true;
       }
+      input_.OtherEvent();
       break;
-    case SDL_TEXTINPUT: {
-      TypedText text(event.text.text);
-      while (const auto code = text.NextKeyCode()) events_->Picture1_KeyPress(*code);
+    case SDL_TEXTINPUT:
+      input_.Typed(event.text.text);
       break;
-    }
     case SDL_KEYDOWN:  // repeats included, as the system sends them
-      if (const auto code = ControlKeyCode(event.key.keysym.sym)) events_->Picture1_KeyPress(*code);
-      break;
-    case SDL_MOUSEMOTION: {
-      if (made_up) break;
-      // The first client pixel of the point the pointer is at.
-      const int client_x = event.motion.x * point_scale_;
-      const int client_y = event.motion.y * point_scale_;
-      if (!pointer_capture_.MoveIsTheViews(OverTheView(client_x, client_y))) break;
-      const ViewPoint point = ToViewUnits(client_x, client_y, scale_);
-      events_->Picture1_MouseMove(ButtonState(event.motion.state), ShiftState(SDL_GetModState()),
-                                  point.X, point.Y);
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN: {
-      const bool views = pointer_capture_.Press(
-          FormsButton(event.button.button),
-          OverTheView(event.button.x * point_scale_, event.button.y * point_scale_));
-      if (event.button.button == SDL_BUTTON_LEFT) {
-        Act(click_pairing_.Press(event.button.clicks, views));
+      if (const auto code = ControlKeyCode(event.key.keysym.sym)) {
+        input_.Key(*code);
+      } else {
+        input_.OtherEvent();  // its character comes as text
       }
       break;
-    }
+    case SDL_MOUSEMOTION:
+      input_.Move(At(event.motion.x, event.motion.y), ButtonState(event.motion.state),
+                  ShiftState(SDL_GetModState()));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      input_.Press(At(event.button.x, event.button.y), FormsButton(event.button.button),
+                   event.button.clicks);
+      break;
     case SDL_MOUSEBUTTONUP:
-      pointer_capture_.Release(FormsButton(event.button.button));
-      if (event.button.button == SDL_BUTTON_LEFT) {
-        Act(click_pairing_.Release(
-            OverTheView(event.button.x * point_scale_, event.button.y * point_scale_)));
-      }
+      input_.Release(At(event.button.x, event.button.y), FormsButton(event.button.button));
       break;
     default:
+      // Under X the leave notices tell SDL's made-up moves from real ones (window/input.hpp).
+      if (IsXLeaveNotice(event)) {
+        input_.LeaveNotice();
+      } else {
+        input_.OtherEvent();
+      }
       break;
   }
 }
 
-// The client area at the size the window has now: a window manager may have made it larger
+// A point SDL gives in the window's points, as the first client pixel of that point, in the
+// client area at the size the window has now: a window manager may have made it larger
 // (showing the view's lower half and the form around it) or smaller.
-bool SdlForms::OverTheView(int client_x, int client_y) const {
+PointerAt SdlForms::At(int point_x, int point_y) const {
   int points_wide = 0;
   int points_high = 0;
   SDL_GetWindowSize(window_.get(), &points_wide, &points_high);
-  return OverView(client_x, client_y, points_wide * point_scale_, points_high * point_scale_,
-                  scale_);
-}
-
-void SdlForms::Act(ClickAction action) {
-  if (action == ClickAction::kClick) events_->Picture1_Click();
-  if (action == ClickAction::kDblClick) events_->Picture1_DblClick();
+  return {point_x * point_scale_,
+          point_y * point_scale_,
+          {points_wide * point_scale_, points_high * point_scale_, scale_}};
 }
 
 // ---- Painting ---------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 
 #include "player/forms.hpp"
 #include "window/geometry.hpp"
-#include "window/input.hpp"
+#include "window/input_pipeline.hpp"
 #include "window/sdl/picture.hpp"
 #include "window/sdl/wayland_presenter.hpp"
 #include "window/sdl/x_window_manager.hpp"
@@ -74,8 +74,7 @@ class SdlForms final : public Forms {
 
  private:
   void Dispatch(const SDL_Event& event);
-  bool OverTheView(int client_x, int client_y) const;
-  void Act(ClickAction action);
+  PointerAt At(int point_x, int point_y) const;
   void Repaint();
   bool FitCanvasToTheWindow();
   SDL_Surface* Target();
@@ -96,9 +95,7 @@ class SdlForms final : public Forms {
   FrameHolders images_;
   SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
   FormEvents* events_ = nullptr;
-  MadeUpMoves made_up_moves_;
-  PointerCapture pointer_capture_;
-  ClickPairing click_pairing_;
+  InputPipeline input_;
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
   const IPictureDisp* painted_ = nullptr;  // the picture the window shows
   bool window_damaged_ = true;  // the whole window needs drawing: not yet drawn, or exposed

@@ -20,8 +20,6 @@
 namespace radial {
 namespace {
 
-constexpr int kLeftButton = 1;  // as the view's button state counts it
-
 // The canvas, as html5.h names an element: a CSS selector.
 constexpr char kCanvasSelector[] = "#view";
 
@@ -174,7 +172,10 @@ int PageForms::OnMouse(int type, const EmscriptenMouseEvent* event, void* forms)
 
 // ---- The services -----------------------------------------------------------------------
 
-void PageForms::Attach(FormEvents& events) { events_ = &events; }
+void PageForms::Attach(FormEvents& events) {
+  events_ = &events;
+  input_.Attach(events);
+}
 
 const IPictureDisp& PageForms::ImagePicture(int number) {
   if (number < 1 || number > kFrameCount) {
@@ -227,42 +228,28 @@ void PageForms::Dispatch(const PageEvent& event) {
     case PageEvent::Kind::kKey: {
       const std::string_view key(event.key.data());
       if (const auto code = ControlKeyCode(key)) {
-        events_->Picture1_KeyPress(*code);
-        break;
+        input_.Key(*code);
+      } else {
+        input_.Typed(key);
       }
-      TypedText text(key);
-      while (const auto code = text.NextKeyCode()) events_->Picture1_KeyPress(*code);
       break;
     }
-    case PageEvent::Kind::kMove: {
-      if (!pointer_capture_.MoveIsTheViews(OverTheView(event.x, event.y))) break;
-      const ViewPoint point = ToViewUnits(event.x * scale_, event.y * scale_, scale_);
-      events_->Picture1_MouseMove(event.buttons, event.shift, point.X, point.Y);
+    case PageEvent::Kind::kMove:
+      input_.Move(At(event.x, event.y), event.buttons, event.shift);
       break;
-    }
-    case PageEvent::Kind::kPress: {
-      if (event.button == 0) break;
-      const bool views = pointer_capture_.Press(event.button, OverTheView(event.x, event.y));
-      if (event.button == kLeftButton) Act(click_pairing_.Press(event.clicks, views));
+    case PageEvent::Kind::kPress:
+      input_.Press(At(event.x, event.y), event.button, event.clicks);
       break;
-    }
     case PageEvent::Kind::kRelease:
-      if (event.button == 0) break;
-      pointer_capture_.Release(event.button);
-      if (event.button == kLeftButton) Act(click_pairing_.Release(OverTheView(event.x, event.y)));
+      input_.Release(At(event.x, event.y), event.button);
       break;
   }
 }
 
 // A point in the canvas's CSS pixels is client pixel (x, y) times the scale of its backing
 // store; the canvas is the client area, at its designed size.
-bool PageForms::OverTheView(int x, int y) const {
-  return OverView(x * scale_, y * scale_, kClientWidth * scale_, kClientHeight * scale_, scale_);
-}
-
-void PageForms::Act(ClickAction action) {
-  if (action == ClickAction::kClick) events_->Picture1_Click();
-  if (action == ClickAction::kDblClick) events_->Picture1_DblClick();
+PointerAt PageForms::At(int x, int y) const {
+  return {x * scale_, y * scale_, {kClientWidth * scale_, kClientHeight * scale_, scale_}};
 }
 
 // ---- Painting ---------------------------------------------------------------------------

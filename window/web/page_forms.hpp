@@ -13,7 +13,7 @@
 #include "player/forms.hpp"
 #include "window/frame_pixels.hpp"
 #include "window/geometry.hpp"
-#include "window/input.hpp"
+#include "window/input_pipeline.hpp"
 #include "window/web/main_thread.hpp"
 
 struct EmscriptenKeyboardEvent;
@@ -86,9 +86,8 @@ class PageForms final : public Forms {
   static int OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* forms);
   static int OnMouse(int type, const EmscriptenMouseEvent* event, void* forms);
 
-  void Dispatch(const PageEvent& event);
-  bool OverTheView(int x, int y) const;
-  void Act(ClickAction action);
+  void Dispatch(const PageEvent& event);  // the one switch from records to the input pipeline
+  PointerAt At(int x, int y) const;
   void Repaint();
   void DrawView();
   void DrawPicture();
@@ -100,8 +99,7 @@ class PageForms final : public Forms {
   std::array<PagePicture, kFrameCount> images_{};
   FormEvents* events_ = nullptr;
   PageEventQueue queue_;
-  PointerCapture pointer_capture_;
-  ClickPairing click_pairing_;
+  InputPipeline input_;
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
   const IPictureDisp* painted_ = nullptr;  // the picture the canvas shows
   bool damaged_ = true;                    // the whole canvas needs drawing

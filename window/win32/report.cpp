@@ -2,7 +2,7 @@
 #include "window/win32/report.hpp"
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "window/win32/text.hpp"
@@ -14,7 +14,9 @@ void Report(const std::string& line, std::string_view title, std::string_view te
   // Without a stderr handle the C run time drops the line, and the box still says it all.
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
-  if (MessageBoxesSuppressed(std::getenv(kNoMessageBoxVariable))) return;
+  const std::optional<std::string> no_message_box =
+      EnvironmentVariable(Widened(kNoMessageBoxVariable).c_str());
+  if (MessageBoxesSuppressed(no_message_box ? no_message_box->c_str() : nullptr)) return;
   const std::wstring wide_title = Widened(title);
   const std::wstring wide_text = Widened(text);
   if (MessageBoxW(owner, wide_text.c_str(), wide_title.c_str(),

@@ -4,10 +4,10 @@
 // StretchDIBits in whole blocks at a scale).
 #include "window/win32/win32_forms.hpp"
 
+#include <imm.h>
 #include <windowsx.h>
 
 #include <cassert>
-#include <cstdlib>
 #include <string>
 
 #include "window/errors.hpp"
@@ -68,6 +68,24 @@ RECT OuterRect(int client_width, int client_height, UINT dpi) {
   return rect;
 }
 
+// The view's inner area in client pixels: the picture's place, clipped to it.
+RECT InnerArea(int scale) {
+  return {kInnerLeft * scale, kInnerTop * scale, (kInnerLeft + kInnerWidth) * scale,
+          (kInnerTop + kInnerHeight) * scale};
+}
+
+// SetDIBitsToDevice and StretchDIBits give 0 both when they fail and when no line lands: the
+// window minimised, or the target clipped away whole. Only a 0 where the DC's visible part
+// meets the target is a failure.
+bool DrawnOrNothingToDraw(int lines, HDC dc, const RECT& target) {
+  if (lines != 0) return true;
+  RECT visible{};
+  RECT meeting{};
+  const int region = GetClipBox(dc, &visible);
+  return region == NULLREGION ||
+         (region != ERROR && IntersectRect(&meeting, &visible, &target) == 0);
+}
+
 }  // namespace
 
 // ---- The window class ---------------------------------------------------------------------
@@ -106,6 +124,9 @@ Win32Forms::Win32Forms(const FrameSource& take_frames, std::optional<int> scale)
   if (!window_) {
     throw StartupError("the window cannot be made", Win32Failure("CreateWindowExW"));
   }
+  // No input method for the window: a Chinese, Japanese or Korean one would type "+" as the
+  // full-width plus, U+FF0B, and take Escape to cancel its composition. The keys are commands.
+  ImmAssociateContextEx(window_.get(), nullptr, 0);
   dc_ = GetDC(window_.get());
   form_dc_.reset(CreateCompatibleDC(dc_));
   form_bitmap_.reset(CreateCompatibleBitmap(dc_, kClientWidth, kClientHeight));
@@ -127,47 +148,69 @@ Win32Forms::Win32Forms(const FrameSource& take_frames, std::optional<int> scale)
   MarkStartup(StartupMark::kWindowShown);
 }
 
-// The scale for `dpi` (unless fixed), and the window sized for it: its client area the
-// designed size times the scale, the frame around it as the system draws one at `dpi`.
-// Placed in `suggested` (the system's choice when the density changes) or centred on the
-// monitor's work area.
-void Win32Forms::Fit(UINT dpi, const RECT* suggested) {
+// The window goes first, and with its way to this object cut: DestroyWindow sends messages
+// (the capture given back as the double-click that quits left it, among others), and none of
+// them may reach Receive, whose records and state are members destroyed after this body.
+Win32Forms::~Win32Forms() {
+  if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+  window_.reset();
+}
+
+// The work area of the monitor nearest the window, or nothing when the system names none.
+std::optional<RECT> Win32Forms::WorkArea() const {
   HMONITOR monitor = MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST);
   MONITORINFO monitor_info{};
   monitor_info.cbSize = sizeof(monitor_info);
-  const bool have_monitor = GetMonitorInfoW(monitor, &monitor_info) != 0;
-  const RECT work = monitor_info.rcWork;
+  if (GetMonitorInfoW(monitor, &monitor_info) == 0) return std::nullopt;
+  return monitor_info.rcWork;
+}
 
-  if (fixed_scale_) {
-    scale_ = *fixed_scale_;
-  } else {
-    ScaleSources sources;
-    sources.radial_scale = std::getenv("RADIAL_SCALE");
-    sources.display_scale = static_cast<double>(dpi) / kDesignedDpi;
-    if (have_monitor) {
-      sources.usable_width = work.right - work.left;
-      sources.usable_height = work.bottom - work.top;
-    }
-    scale_ = ChooseScale(sources);
+// The scale at `dpi` (unless fixed), by the rule every platform shares: RADIAL_SCALE first,
+// then the density, reduced to fit the work area.
+int Win32Forms::ScaleAt(UINT dpi, const std::optional<RECT>& work) const {
+  if (fixed_scale_) return *fixed_scale_;
+  const std::optional<std::string> radial_scale = EnvironmentVariable(L"RADIAL_SCALE");
+  ScaleSources sources;
+  sources.radial_scale = radial_scale ? radial_scale->c_str() : nullptr;
+  sources.display_scale = static_cast<double>(dpi) / kDesignedDpi;
+  if (work) {
+    sources.usable_width = work->right - work->left;
+    sources.usable_height = work->bottom - work->top;
   }
+  return ChooseScale(sources);
+}
 
-  const RECT outer = OuterRect(kClientWidth * scale_, kClientHeight * scale_, dpi);
-  const int width = outer.right - outer.left;
-  const int height = outer.bottom - outer.top;
-  const int x =
-      suggested != nullptr ? suggested->left : work.left + (work.right - work.left - width) / 2;
-  const int y =
-      suggested != nullptr ? suggested->top : work.top + (work.bottom - work.top - height) / 2;
-  // Without a monitor to centre on, the window stays where the system put it.
-  const UINT keep_place = suggested == nullptr && !have_monitor ? SWP_NOMOVE : 0;
-  SetWindowPos(window_.get(), nullptr, x, y, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE | keep_place);
+// The scale for `dpi`, and the window sized for it: its client area the designed size times
+// the scale, the frame around it as the system draws one at `dpi`, centred on the monitor's
+// work area. When the density changes, `suggested` is the system's rectangle, made from the
+// size WM_GETDPISCALEDSIZE answered and placed so that the pointer keeps its place on the
+// window: taken as it is.
+void Win32Forms::Fit(UINT dpi, const RECT* suggested) {
+  const std::optional<RECT> work = WorkArea();
+  scale_ = ScaleAt(dpi, work);
+  if (suggested != nullptr) {
+    SetWindowPos(window_.get(), nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    const RECT outer = OuterRect(kClientWidth * scale_, kClientHeight * scale_, dpi);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    // Without a monitor to centre on, the window stays where the system put it.
+    const int x = work ? work->left + (work->right - work->left - width) / 2 : 0;
+    const int y = work ? work->top + (work->bottom - work->top - height) / 2 : 0;
+    SetWindowPos(window_.get(), nullptr, x, y, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (work ? 0 : SWP_NOMOVE));
+  }
   InvalidateRect(window_.get(), nullptr, FALSE);
 }
 
 // ---- The services -------------------------------------------------------------------------
 
-void Win32Forms::Attach(FormEvents& events) { events_ = &events; }
+void Win32Forms::Attach(FormEvents& events) {
+  events_ = &events;
+  input_.Attach(events);
+}
 
 const IPictureDisp& Win32Forms::ImagePicture(int number) {
   if (number < 1 || number > kFrameCount) {
@@ -275,6 +318,21 @@ LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
       DrawFormSurface();
       InvalidateRect(window_.get(), nullptr, FALSE);
       return 0;
+    case WM_SYSCOMMAND:
+      // A lone Alt or F10 asks for the menu without naming one: the system would enter its
+      // menu loop, which holds the thread, and the animation with it, until the next key or
+      // click. Alt+Space names the system menu and opens it.
+      if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == 0) return 0;
+      return DefWindowProcW(window_.get(), message, wparam, lparam);
+    case WM_GETDPISCALEDSIZE: {  // the window's size at another density, before it moves there
+      const UINT dpi = static_cast<UINT>(wparam);
+      const int scale = ScaleAt(dpi, WorkArea());
+      const RECT outer = OuterRect(kClientWidth * scale, kClientHeight * scale, dpi);
+      auto* size = reinterpret_cast<SIZE*>(lparam);
+      size->cx = outer.right - outer.left;
+      size->cy = outer.bottom - outer.top;
+      return TRUE;
+    }
     case WM_DPICHANGED:
       Fit(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
       return 0;
@@ -299,27 +357,19 @@ void Win32Forms::RunRecorded() {
 void Win32Forms::Run(const WindowEvent& event) {
   switch (event.kind) {
     case WindowEvent::Kind::kCharacter:
-      for (int repeat = 0; repeat < event.repeats; ++repeat) {
-        events_->Picture1_KeyPress(event.code);
-      }
+      for (int repeat = 0; repeat < event.repeats; ++repeat) input_.Key(event.code);
       break;
-    case WindowEvent::Kind::kMove: {
-      if (!pointer_capture_.MoveIsTheViews(OverTheView(event.x, event.y))) break;
-      const ViewPoint point = ToViewUnits(event.x, event.y, scale_);
-      events_->Picture1_MouseMove(event.buttons, event.shift, point.X, point.Y);
+    case WindowEvent::Kind::kMove:
+      input_.Move(At(event.x, event.y), event.buttons, event.shift);
       break;
-    }
-    case WindowEvent::Kind::kPress: {
-      const bool views = pointer_capture_.Press(event.button, OverTheView(event.x, event.y));
-      if (event.button == kLeftButton) Act(click_pairing_.Press(event.clicks, views));
+    case WindowEvent::Kind::kPress:
+      input_.Press(At(event.x, event.y), event.button, event.clicks);
       break;
-    }
     case WindowEvent::Kind::kRelease:
-      pointer_capture_.Release(event.button);
-      if (event.button == kLeftButton) Act(click_pairing_.Release(OverTheView(event.x, event.y)));
+      input_.Release(At(event.x, event.y), event.button);
       break;
-    case WindowEvent::Kind::kCaptureLost:  // no release will come for what is held
-      pointer_capture_.Release(kLeftButton | kRightButton | kMiddleButton);
+    case WindowEvent::Kind::kCaptureLost:
+      input_.CaptureLost();
       break;
     case WindowEvent::Kind::kQuit:
       Cls();
@@ -327,9 +377,11 @@ void Win32Forms::Run(const WindowEvent& event) {
   }
 }
 
-void Win32Forms::Act(ClickAction action) {
-  if (action == ClickAction::kClick) events_->Picture1_Click();
-  if (action == ClickAction::kDblClick) events_->Picture1_DblClick();
+// A point in client pixels, in the client area at the size it has now.
+PointerAt Win32Forms::At(int client_x, int client_y) const {
+  RECT client{};
+  GetClientRect(window_.get(), &client);
+  return {client_x, client_y, {client.right, client.bottom, scale_}};
 }
 
 // The client area at the size it has now.
@@ -351,7 +403,13 @@ void Win32Forms::DrawFormSurface() {
   DrawEdge(form_dc_.get(), &view, EDGE_SUNKEN, BF_RECT);
 }
 
+// The picture first, then the surface around it: no pixel is painted twice, so none shows the
+// button face for a moment before the picture covers it.
 bool Win32Forms::PaintWhole(HDC dc) {
+  const bool picture_drawn = PaintPicture(dc);
+  const int saved = SaveDC(dc);
+  const RECT inner = InnerArea(scale_);
+  ExcludeClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
   bool drawn = true;
   if (scale_ == 1) {
     drawn = BitBlt(dc, 0, 0, kClientWidth, kClientHeight, form_dc_.get(), 0, 0, SRCCOPY) != 0;
@@ -361,29 +419,31 @@ bool Win32Forms::PaintWhole(HDC dc) {
     drawn = StretchBlt(dc, 0, 0, kClientWidth * scale_, kClientHeight * scale_, form_dc_.get(), 0,
                        0, kClientWidth, kClientHeight, SRCCOPY) != 0;
   }
-  return PaintPicture(dc) && drawn;
+  RestoreDC(dc, saved);
+  return picture_drawn && drawn;
 }
 
 // The view's inner area: the picture from its top-left corner, clipped to the inner area, or
 // the background when the view shows no picture.
 bool Win32Forms::PaintPicture(HDC dc) {
   const int saved = SaveDC(dc);
-  IntersectClipRect(dc, kInnerLeft * scale_, kInnerTop * scale_,
-                    (kInnerLeft + kInnerWidth) * scale_, (kInnerTop + kInnerHeight) * scale_);
+  const RECT inner = InnerArea(scale_);
+  IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
   bool drawn = true;
   const auto* picture = dynamic_cast<const DibPicture*>(picture_);
   if (picture == nullptr || picture->empty()) {
-    RECT inner{kInnerLeft * scale_, kInnerTop * scale_, (kInnerLeft + kInnerWidth) * scale_,
-               (kInnerTop + kInnerHeight) * scale_};
     drawn = FillRect(dc, &inner, GetSysColorBrush(COLOR_BTNFACE)) != 0;
   } else if (scale_ == 1) {
-    drawn = SetDIBitsToDevice(dc, kInnerLeft, kInnerTop, kFrameWidth, kFrameHeight, 0, 0, 0,
-                              kFrameHeight, picture->bits(), &frame_info_, DIB_RGB_COLORS) != 0;
+    const int lines =
+        SetDIBitsToDevice(dc, kInnerLeft, kInnerTop, kFrameWidth, kFrameHeight, 0, 0, 0,
+                          kFrameHeight, picture->bits(), &frame_info_, DIB_RGB_COLORS);
+    drawn = DrawnOrNothingToDraw(lines, dc, inner);
   } else {
     SetStretchBltMode(dc, COLORONCOLOR);
-    drawn = StretchDIBits(dc, kInnerLeft * scale_, kInnerTop * scale_, kFrameWidth * scale_,
-                          kFrameHeight * scale_, 0, 0, kFrameWidth, kFrameHeight, picture->bits(),
-                          &frame_info_, DIB_RGB_COLORS, SRCCOPY) != 0;
+    const int lines = StretchDIBits(dc, inner.left, inner.top, kFrameWidth * scale_,
+                                    kFrameHeight * scale_, 0, 0, kFrameWidth, kFrameHeight,
+                                    picture->bits(), &frame_info_, DIB_RGB_COLORS, SRCCOPY);
+    drawn = DrawnOrNothingToDraw(lines, dc, inner);
   }
   RestoreDC(dc, saved);
   return drawn;

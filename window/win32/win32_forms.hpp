@@ -13,7 +13,7 @@
 
 #include "player/forms.hpp"
 #include "window/frame_pixels.hpp"
-#include "window/input.hpp"
+#include "window/input_pipeline.hpp"
 #include "window/win32/dib_picture.hpp"
 #include "window/win32/handles.hpp"
 #include "window/win32/window_event.hpp"
@@ -52,7 +52,7 @@ class Win32Forms final : public Forms {
   // at the one the user and the monitor's density ask for (scale.hpp), chosen again when the
   // window moves to a monitor of another density. Throws StartupError.
   explicit Win32Forms(const FrameSource& take_frames, std::optional<int> scale = std::nullopt);
-  ~Win32Forms() override = default;
+  ~Win32Forms() override;
   Win32Forms(const Win32Forms&) = delete;
   Win32Forms& operator=(const Win32Forms&) = delete;
 
@@ -72,10 +72,12 @@ class Win32Forms final : public Forms {
   LRESULT Receive(UINT message, WPARAM wparam, LPARAM lparam);
   void Record(const WindowEvent& event);
   void RunRecorded();
-  void Run(const WindowEvent& event);  // the one switch from records to event procedures
-  void Act(ClickAction action);
+  void Run(const WindowEvent& event);  // the one switch from records to the input pipeline
+  PointerAt At(int client_x, int client_y) const;
   bool OverTheView(int client_x, int client_y) const;
 
+  std::optional<RECT> WorkArea() const;
+  int ScaleAt(UINT dpi, const std::optional<RECT>& work) const;
   void Fit(UINT dpi, const RECT* suggested);
   void DrawFormSurface();
   bool PaintWhole(HDC dc);
@@ -84,6 +86,7 @@ class Win32Forms final : public Forms {
 
   std::optional<int> fixed_scale_;
   WindowClass class_;
+  // Destroyed first, by the destructor, before anything the window procedure writes to.
   WindowHandle window_;
   HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), for the window's life
   int scale_ = 1;
@@ -99,8 +102,7 @@ class Win32Forms final : public Forms {
   // once: the pump allocates nothing on an ordinary tick.
   std::vector<WindowEvent> recorded_;
   std::size_t next_recorded_ = 0;
-  PointerCapture pointer_capture_;
-  ClickPairing click_pairing_;
+  InputPipeline input_;
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
   const IPictureDisp* painted_ = nullptr;  // the picture the window shows
   std::string paint_failure_;  // a drawing call that failed inside WM_PAINT, raised by DoEvents

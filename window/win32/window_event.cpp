@@ -70,8 +70,13 @@ std::optional<WindowEvent> RecordMessage(UINT message, WPARAM wparam, LPARAM lpa
       event.kind = WindowEvent::Kind::kCaptureLost;
       return event;
     }
-    case WM_CLOSE:            // the close box, Alt+F4 (through SC_CLOSE), or sent by anyone
-    case WM_QUERYENDSESSION:  // the session ends: quit before it asks twice
+    case WM_CLOSE:  // the close box, Alt+F4 (through SC_CLOSE), or sent by anyone
+      return WindowEvent{};
+    // Asked whether the session may end, the program goes on until it does: another program
+    // may still call the ending off (WM_ENDSESSION with FALSE). Only a forced end, which
+    // nothing calls off and whose WM_ENDSESSION may never come, ends it on the question.
+    case WM_QUERYENDSESSION:
+      if ((static_cast<unsigned long>(lparam) & ENDSESSION_CRITICAL) == 0) return std::nullopt;
       return WindowEvent{};
     case WM_ENDSESSION:
       if (wparam == FALSE) return std::nullopt;  // the ending was called off

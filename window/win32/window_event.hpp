@@ -17,7 +17,7 @@ struct WindowEvent {
     kPress,        // `button` went down at x, y; clicks 2 for the second of a double
     kRelease,      // `button` came up at x, y
     kCaptureLost,  // the pointer capture went elsewhere: no release will come
-    kQuit,         // the close box, Alt+F4, WM_CLOSE, the session ending
+    kQuit,         // the close box, Alt+F4, WM_CLOSE, the session's end
   };
   Kind kind = Kind::kQuit;
   std::int16_t code = 0;

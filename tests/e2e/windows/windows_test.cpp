@@ -205,6 +205,18 @@ TEST_F(WindowsTest, AtScaleTwoTheClientAreaDoublesAndTheFramesAreExactBlocks) {
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
 }
 
+// RADIAL_SCALE judged as Linux judges it: the full-width two is no digit, though the ANSI
+// code page's best fit would make it one.
+TEST_F(WindowsTest, AFullWidthDigitInRadialScaleIsNoScale) {
+  Environment full_width = desktop_.ProgramEnvironment();
+  full_width.Set("RADIAL_SCALE", "\xEF\xBC\x92");  // U+FF12 in UTF-8
+  ASSERT_NO_FATAL_FAILURE(Start(RADIAL_PROGRAM, full_width, 1));
+  EXPECT_EQ(program_.area().width, kClientWidth);
+  EXPECT_EQ(program_.area().height, kClientHeight);
+  program_.Key("Escape");
+  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
+}
+
 // The monitor's density as Wine gives it (its LogPixels setting, as a user sets it in
 // winecfg): 192 dpi makes scale 2 through the manifest's per-monitor awareness.
 TEST_F(WindowsTest, A192DpiDesktopDrawsTheWindowAtScaleTwo) {

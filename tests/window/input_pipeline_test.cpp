@@ -1,0 +1,381 @@
+// The input pipeline every window layer feeds: sequences of a layer's input in client pixels
+// and the view's event procedures they call, in order and in exact view units. One table, run
+// once here for all three layers; each layer's own tests show only that its platform's events
+// reach the pipeline.
+#include "window/input_pipeline.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/recorded_events.hpp"
+#include "window/geometry.hpp"
+
+namespace radial {
+namespace {
+
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kMiddle = 4;
+
+// One input as a layer feeds it.
+struct Step {
+  enum class Kind { kMove, kPress, kRelease, kCaptureLost, kLeaveNotice, kOther, kTyped, kKey };
+  Kind kind;
+  int x = 0;
+  int y = 0;
+  int buttons = 0;  // a move: the buttons held; a press or release: its button
+  int clicks = 0;
+  int shift = 0;
+  const char* text = "";
+  std::int16_t code = 0;
+};
+
+Step Move(int x, int y, int held = 0, int shift = 0) {
+  return {Step::Kind::kMove, x, y, held, 0, shift};
+}
+Step Down(int x, int y, int clicks = 1, int button = kLeft) {
+  return {Step::Kind::kPress, x, y, button, clicks};
+}
+Step Up(int x, int y, int button = kLeft) { return {Step::Kind::kRelease, x, y, button}; }
+Step CaptureLost() { return {Step::Kind::kCaptureLost}; }
+Step LeaveNotice() { return {Step::Kind::kLeaveNotice}; }
+Step Other() { return {Step::Kind::kOther}; }
+Step Typed(const char* utf8) {
+  Step step{Step::Kind::kTyped};
+  step.text = utf8;
+  return step;
+}
+Step Key(std::int16_t code) {
+  Step step{Step::Kind::kKey};
+  step.code = code;
+  return step;
+}
+
+// Client areas: the designed one, one a window manager made larger (the view whole, Form1's
+// own surface right of and below it), one made smaller, and the designed one at scale 2.
+constexpr ClientArea kDesigned{};
+constexpr ClientArea kLarger{800, 900, 1};
+constexpr ClientArea kSmaller{300, 200, 1};
+constexpr ClientArea kScaleTwo{2 * kClientWidth, 2 * kClientHeight, 2};
+
+struct PipelineCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<std::string> calls;  // as RecordedEvents writes them
+  ClientArea area = kDesigned;
+};
+
+void PrintTo(const PipelineCase& pipeline_case, std::ostream* out) { *out << pipeline_case.name; }
+
+void Feed(InputPipeline& input, const Step& step, const ClientArea& area) {
+  const PointerAt at{step.x, step.y, area};
+  const auto buttons = static_cast<std::int16_t>(step.buttons);
+  switch (step.kind) {
+    case Step::Kind::kMove:
+      input.Move(at, buttons, static_cast<std::int16_t>(step.shift));
+      break;
+    case Step::Kind::kPress:
+      input.Press(at, step.buttons, step.clicks);
+      break;
+    case Step::Kind::kRelease:
+      input.Release(at, step.buttons);
+      break;
+    case Step::Kind::kCaptureLost:
+      input.CaptureLost();
+      break;
+    case Step::Kind::kLeaveNotice:
+      input.LeaveNotice();
+      break;
+    case Step::Kind::kOther:
+      input.OtherEvent();
+      break;
+    case Step::Kind::kTyped:
+      input.Typed(step.text);
+      break;
+    case Step::Kind::kKey:
+      input.Key(step.code);
+      break;
+  }
+}
+
+class InputPipelineTest : public testing::TestWithParam<PipelineCase> {};
+
+TEST_P(InputPipelineTest, CallsTheViewsProceduresInOrder) {
+  RecordedEvents view;
+  InputPipeline input;
+  input.Attach(view);
+  for (const Step& step : GetParam().steps) Feed(input, step, GetParam().area);
+  EXPECT_EQ(view.calls, GetParam().calls);
+}
+
+std::string CaseName(const testing::TestParamInfo<PipelineCase>& info) { return info.param.name; }
+
+// Places on the view, with their view units: the frame's centre, and three more along the
+// diagonal; and one beside the view (in the larger client area) or off the client area.
+constexpr int kCentreX = 258, kCentreY = 194;              // 7.5, 7.5
+constexpr int kQuarterX = 130, kQuarterY = 98;             // 3.75, 3.75
+constexpr int kThreeQuarterX = 386, kThreeQuarterY = 290;  // 11.25, 11.25
+constexpr int kBesideX = 600, kBesideY = 100;              // 17.51953125, 3.828125
+
+// ---- View units and which moves are the view's ------------------------------------------
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewUnits, InputPipelineTest,
+    testing::Values(
+        PipelineCase{
+            "MoveToTheFramesCentre", {Move(kCentreX, kCentreY)}, {"MouseMove(0, 0, 7.5, 7.5)"}},
+        PipelineCase{"MoveToTheInnerTopLeft", {Move(2, 2)}, {"MouseMove(0, 0, 0, 0)"}},
+        PipelineCase{"MoveOntoTheEdgeIsNegative",
+                     {Move(0, 1)},
+                     {"MouseMove(0, 0, -0.05859375, -0.0390625)"}},
+        PipelineCase{"MoveToTheLastVisiblePixel",
+                     {Move(509, 383)},
+                     {"MouseMove(0, 0, 14.853515625, 14.8828125)"}},
+        PipelineCase{"MovesOffTheClientAreNotTheViews",
+                     {Move(-1, 5), Move(512, 100), Move(100, 384), Move(100, -1)},
+                     {}},
+        PipelineCase{"ButtonsAndShiftReachTheMoveAsTheyAre",
+                     {Move(2, 2, kLeft | kMiddle, 3)},
+                     {"MouseMove(5, 3, 0, 0)"}},
+        // A client pixel counts as the view pixel it lies in, rounded down also left of and
+        // above the client area.
+        PipelineCase{
+            "MovesAtScaleTwo",
+            {Move(5, 5), Move(517, 389), Move(1023, 100), Move(1024, 100), Move(1, 1)},
+            {"MouseMove(0, 0, 0, 0)", "MouseMove(0, 0, 7.5, 7.5)",
+             "MouseMove(0, 0, 14.912109375, 1.875)", "MouseMove(0, 0, -0.05859375, -0.078125)"},
+            kScaleTwo},
+        PipelineCase{"PressAtScaleTwoKeepsMovesOutside",
+                     {Down(10, 10), Move(-1, -1, kLeft)},
+                     {"MouseMove(1, 0, -0.087890625, -0.1171875)"},
+                     kScaleTwo},
+        // The view's lower half shows in a taller client area; the form's surface beside and
+        // below the view is no part of it.
+        PipelineCase{
+            "MovesInALargerClientAreaCountOverTheViewOnly",
+            {Move(600, 100), Move(100, 500), Move(511, 767), Move(100, 800), Move(512, 767)},
+            {"MouseMove(0, 0, 2.87109375, 19.453125)", "MouseMove(0, 0, 14.912109375, 29.8828125)"},
+            kLarger},
+        PipelineCase{"MovesInASmallerClientAreaCountInsideItOnly",
+                     {Move(299, 199), Move(300, 100), Move(100, 200)},
+                     {"MouseMove(0, 0, 8.701171875, 7.6953125)"},
+                     kSmaller}),
+    CaseName);
+
+// ---- A move to where the pointer already was is no move ----------------------------------
+
+INSTANTIATE_TEST_SUITE_P(
+    SamePlace, InputPipelineTest,
+    testing::Values(
+        // There is no place before the first input: not even the client's top-left corner.
+        PipelineCase{"TheFirstMoveIsAMoveWhereverItIs",
+                     {Move(0, 0)},
+                     {"MouseMove(0, 0, -0.05859375, -0.078125)"}},
+        PipelineCase{"AMoveToWhereThePointerWasIsNone",
+                     {Move(kCentreX, kCentreY), Move(kCentreX, kCentreY)},
+                     {"MouseMove(0, 0, 7.5, 7.5)"}},
+        PipelineCase{"OtherButtonsOrShiftInPlaceAreNoMove",
+                     {Move(kCentreX, kCentreY), Move(kCentreX, kCentreY, kLeft, 1)},
+                     {"MouseMove(0, 0, 7.5, 7.5)"}},
+        PipelineCase{
+            "AMoveBackToAnEarlierPlaceIsAMove",
+            {Move(kCentreX, kCentreY), Move(kQuarterX, kQuarterY), Move(kCentreX, kCentreY)},
+            {"MouseMove(0, 0, 7.5, 7.5)", "MouseMove(0, 0, 3.75, 3.75)",
+             "MouseMove(0, 0, 7.5, 7.5)"}},
+        // Windows moves the pointer nowhere when a click's release gives up the capture: in
+        // the manual mode that click entered, such a move would step the engine.
+        PipelineCase{"AMoveToWhereTheReleaseWasIsNone",
+                     {Move(kCentreX, kCentreY), Down(kCentreX, kCentreY), Up(kCentreX, kCentreY),
+                      Move(kCentreX, kCentreY)},
+                     {"MouseMove(0, 0, 7.5, 7.5)", "Click"}},
+        PipelineCase{"ADoubleClickInPlaceMovesNothing",
+                     {Move(kCentreX, kCentreY), Down(kCentreX, kCentreY, 1), Up(kCentreX, kCentreY),
+                      Move(kCentreX, kCentreY), Down(kCentreX, kCentreY, 2), Up(kCentreX, kCentreY),
+                      Move(kCentreX, kCentreY)},
+                     {"MouseMove(0, 0, 7.5, 7.5)", "Click", "DblClick"}},
+        // A pointer that comes down without hovering first (a finger): its press says where
+        // it is.
+        PipelineCase{"AMoveToWhereAPressWasIsNone",
+                     {Down(kCentreX, kCentreY), Move(kCentreX, kCentreY, kLeft),
+                      Move(kQuarterX, kQuarterY, kLeft)},
+                     {"MouseMove(1, 0, 3.75, 3.75)"}},
+        PipelineCase{"AReleaseSaysWhereThePointerIs",
+                     {Down(kCentreX, kCentreY), Move(kQuarterX, kQuarterY, kLeft),
+                      Up(kThreeQuarterX, kThreeQuarterY), Move(kThreeQuarterX, kThreeQuarterY)},
+                     {"MouseMove(1, 0, 3.75, 3.75)", "Click"}},
+        PipelineCase{"AMoveInPlaceAfterTheCaptureIsLostIsNone",
+                     {Move(kCentreX, kCentreY), Down(kCentreX, kCentreY), CaptureLost(),
+                      Move(kCentreX, kCentreY, kLeft)},
+                     {"MouseMove(0, 0, 7.5, 7.5)"}},
+        // Positions compare in client pixels: within one view pixel the pointer still moved.
+        PipelineCase{"AtScaleTwoAMoveWithinOneViewPixelIsAMove",
+                     {Move(4, 4), Move(5, 5), Move(5, 5)},
+                     {"MouseMove(0, 0, 0, 0)", "MouseMove(0, 0, 0, 0)"},
+                     kScaleTwo},
+        // As SDL counts the move it made up on leaving for where the pointer was.
+        PipelineCase{"AMadeUpMoveCountsForWhereThePointerWas",
+                     {LeaveNotice(), Move(511, 200), Move(511, 200), Move(510, 200)},
+                     {"MouseMove(0, 0, 14.8828125, 7.734375)"}}),
+    CaseName);
+
+// ---- Clicks and double-clicks --------------------------------------------------------------
+
+// The left button's presses and releases over the view or beside it (in the larger client
+// area), with the platform's count of quick presses.
+PipelineCase Beside(PipelineCase pipeline_case) {
+  pipeline_case.area = kLarger;
+  return pipeline_case;
+}
+Step DownOn(int clicks) { return Down(kCentreX, kCentreY, clicks); }
+Step UpOn() { return Up(kCentreX, kCentreY); }
+Step DownBeside(int clicks) { return Down(kBesideX, kBesideY, clicks); }
+Step UpBeside() { return Up(kBesideX, kBesideY); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, InputPipelineTest,
+    testing::Values(
+        PipelineCase{"PressAloneIsNoClickYet", {DownOn(1)}, {}},
+        PipelineCase{"ReleaseMakesTheClick", {DownOn(1), UpOn()}, {"Click"}},
+        PipelineCase{"DoubleClickIsClickThenDblClick",
+                     {DownOn(1), UpOn(), DownOn(2), UpOn()},
+                     {"Click", "DblClick"}},
+        PipelineCase{"DblClickComesOnTheSecondPressNotItsRelease",
+                     {DownOn(1), UpOn(), DownOn(2)},
+                     {"Click", "DblClick"}},
+        PipelineCase{"ThirdQuickPressStartsAfresh",
+                     {DownOn(1), UpOn(), DownOn(2), UpOn(), DownOn(3), UpOn()},
+                     {"Click", "DblClick", "Click"}},
+        PipelineCase{"FourthQuickPressIsAnotherDblClick",
+                     {DownOn(1), UpOn(), DownOn(2), UpOn(), DownOn(3), UpOn(), DownOn(4), UpOn()},
+                     {"Click", "DblClick", "Click", "DblClick"}},
+        PipelineCase{"SlowSecondClickIsAnotherClick",
+                     {DownOn(1), UpOn(), DownOn(1), UpOn()},
+                     {"Click", "Click"}},
+        PipelineCase{"ReleaseWithoutPressIsNoClick", {UpOn(), UpOn()}, {}},
+        PipelineCase{"OneReleaseMakesOneClick", {DownOn(1), UpOn(), UpOn()}, {"Click"}},
+        PipelineCase{"ReleaseOffTheViewIsNoClick", {DownOn(1), UpBeside()}, {}},
+        Beside({"PressBesideTheViewReleasedOverItIsNoClick", {DownBeside(1), UpOn()}, {}}),
+        Beside({"SecondPressBesideTheViewIsNoDblClick",
+                {DownOn(1), UpOn(), DownBeside(2), UpBeside()},
+                {"Click"}}),
+        Beside({"DoubleClickBesideTheView",
+                {DownBeside(1), UpBeside(), DownBeside(2), UpBeside()},
+                {}}),
+        Beside({"DoubleClickBelowTheView",
+                {Down(100, 800, 1), Up(100, 800), Down(100, 800, 2), Up(100, 800)},
+                {}}),
+        // The view's presses pair among themselves: its first quick press is a Click, also
+        // within the platform's double-click distance across the view's right edge.
+        Beside({"ClickBesideThenQuicklyOnTheView",
+                {Down(530, 100, 1), Up(530, 100), Down(505, 100, 2), Up(505, 100)},
+                {"Click"}}),
+        Beside({"ItsNextQuickPressIsTheDblClick",
+                {DownBeside(1), UpBeside(), DownOn(2), UpOn(), DownOn(3), UpOn()},
+                {"Click", "DblClick"}}),
+        PipelineCase{"RightAndMiddleButtonsDoNotClick",
+                     {Down(kCentreX, kCentreY, 1, kRight), Up(kCentreX, kCentreY, kRight),
+                      Down(kCentreX, kCentreY, 2, kMiddle), Up(kCentreX, kCentreY, kMiddle)},
+                     {}},
+        PipelineCase{"AButtonTheViewDoesNotKnowIsNothing",
+                     {Down(kCentreX, kCentreY, 1, 0), Up(kCentreX, kCentreY, 0), DownOn(1), UpOn()},
+                     {"Click"}}),
+    CaseName);
+
+// ---- Whose the pointer is while a button is held -------------------------------------------
+
+INSTANTIATE_TEST_SUITE_P(
+    Capture, InputPipelineTest,
+    testing::Values(
+        Beside({"MovesOverTheViewCountMovesBesideDoNot",
+                {Move(kCentreX, kCentreY), Move(kBesideX, kBesideY), Move(kQuarterX, kQuarterY)},
+                {"MouseMove(0, 0, 7.5, 7.5)", "MouseMove(0, 0, 3.75, 3.75)"}}),
+        PipelineCase{"APressOverTheViewKeepsTheMovesOutsideUntilItsRelease",
+                     {Down(10, 10), Move(-8, 5, kLeft), Up(-8, 5), Move(-9, 5)},
+                     {"MouseMove(1, 0, -0.29296875, 0.1171875)"}},
+        Beside({"ADragFromTheViewOutAndBeside",
+                {Down(300, 100), Move(600, 100, kLeft), Move(850, 950, kLeft), Up(850, 950),
+                 Move(600, 100)},
+                {"MouseMove(1, 0, 17.51953125, 3.828125)", "MouseMove(1, 0, 24.84375, 37.03125)"}}),
+        Beside({"APressBesideTheViewTakesTheMovesOverItUntilItsRelease",
+                {Down(600, 100), Move(300, 100, kLeft), Up(300, 100), Move(300, 120)},
+                {"MouseMove(0, 0, 8.73046875, 4.609375)"}}),
+        Beside({"TheRightButtonCapturesLikeTheLeft",
+                {Down(300, 100, 1, kRight), Move(600, 100, kRight), Up(600, 100, kRight),
+                 Move(600, 120)},
+                {"MouseMove(2, 0, 17.51953125, 3.828125)"}}),
+        Beside({"TheMiddleButtonPressedBesideTakesTheMovesOverTheView",
+                {Down(600, 100, 1, kMiddle), Move(300, 100, kMiddle), Up(300, 100, kMiddle),
+                 Move(300, 120)},
+                {"MouseMove(0, 0, 8.73046875, 4.609375)"}}),
+        Beside({"TheFirstButtonDecidesUntilTheLastIsReleased",
+                {Down(300, 100), Down(600, 100, 1, kRight), Up(600, 100), Move(620, 100, kRight),
+                 Up(620, 100, kRight), Move(640, 100)},
+                {"MouseMove(2, 0, 18.10546875, 3.828125)"}}),
+        // A press on the view while another button held beside keeps the pointer there is
+        // none of the view's, not even as a click; once all are up, the next press is.
+        Beside({"APressOnTheViewWhileTheRightButtonIsHeldBesideIsNotTheViews",
+                {Down(600, 100, 1, kRight), Move(300, 100, kRight), Down(300, 100), Up(300, 100),
+                 Up(300, 100, kRight), Move(310, 100), Down(310, 100), Up(310, 100)},
+                {"MouseMove(0, 0, 9.0234375, 3.828125)", "Click"}}),
+        Beside({"AReleaseOfAButtonNotHeldChangesNothing",
+                {DownOn(1), Up(kCentreX, kCentreY, kRight), Move(kBesideX, kBesideY, kLeft)},
+                {"MouseMove(1, 0, 17.51953125, 3.828125)"}}),
+        Beside({"ALostCaptureEndsTheViewsMoves",
+                {DownOn(1), CaptureLost(), Move(kBesideX, kBesideY, kLeft)},
+                {}})),
+    CaseName);
+
+// ---- The moves SDL makes up on X when the pointer leaves -----------------------------------
+
+INSTANTIATE_TEST_SUITE_P(
+    MadeUpMoves, InputPipelineTest,
+    testing::Values(
+        PipelineCase{"MovesWithoutNoticesAreReal",
+                     {Move(kCentreX, kCentreY), Other(), Move(kQuarterX, kQuarterY),
+                      Move(kThreeQuarterX, kThreeQuarterY)},
+                     {"MouseMove(0, 0, 7.5, 7.5)", "MouseMove(0, 0, 3.75, 3.75)",
+                      "MouseMove(0, 0, 11.25, 11.25)"}},
+        PipelineCase{"TheMoveRightBehindTheLeaveNoticeIsMadeUp",
+                     {Move(kCentreX, kCentreY), LeaveNotice(), Move(511, 200), Other()},
+                     {"MouseMove(0, 0, 7.5, 7.5)"}},
+        PipelineCase{"AMoveAfterSomethingElseIsReal",
+                     {LeaveNotice(), Other(), Move(kCentreX, kCentreY), Move(kQuarterX, kQuarterY)},
+                     {"MouseMove(0, 0, 7.5, 7.5)", "MouseMove(0, 0, 3.75, 3.75)"}},
+        PipelineCase{"OnlyTheFirstMoveBehindTheNoticeIsMadeUp",
+                     {LeaveNotice(), Move(kCentreX, kCentreY), Move(kQuarterX, kQuarterY)},
+                     {"MouseMove(0, 0, 3.75, 3.75)"}},
+        PipelineCase{"AMoveWithAButtonHeldIsRealAlsoBehindTheNotice",
+                     {LeaveNotice(), Move(kCentreX, kCentreY, kLeft), Move(kQuarterX, kQuarterY)},
+                     {"MouseMove(1, 0, 7.5, 7.5)", "MouseMove(0, 0, 3.75, 3.75)"}},
+        PipelineCase{"EachLeaveNoticeHasItsOwn",
+                     {LeaveNotice(), Move(kCentreX, kCentreY), Other(), Move(kQuarterX, kQuarterY),
+                      LeaveNotice(), LeaveNotice(), Move(kThreeQuarterX, kThreeQuarterY)},
+                     {"MouseMove(0, 0, 3.75, 3.75)"}},
+        PipelineCase{
+            "AKeyOrAButtonBehindTheNoticeEndsIt",
+            {LeaveNotice(), Key(43), Move(kCentreX, kCentreY), LeaveNotice(),
+             Up(kQuarterX, kQuarterY, kRight), Move(kThreeQuarterX, kThreeQuarterY)},
+            {"KeyPress(43)", "MouseMove(0, 0, 7.5, 7.5)", "MouseMove(0, 0, 11.25, 11.25)"}}),
+    CaseName);
+
+// ---- Keys, and everything in arrival order -------------------------------------------------
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, InputPipelineTest,
+    testing::Values(
+        PipelineCase{"TypedTextIsAKeyPressPerUtf16Unit",
+                     {Typed("a+"), Typed("\xF0\x9F\x98\x80")},
+                     {"KeyPress(97)", "KeyPress(43)", "KeyPress(-10179)", "KeyPress(-8704)"}},
+        PipelineCase{"KeysGoAsTheyCome", {Key(27), Key(13)}, {"KeyPress(27)", "KeyPress(13)"}},
+        PipelineCase{"EverythingInArrivalOrder",
+                     {Typed("+"), Move(kCentreX, kCentreY), Down(100, 100), Key(9), Up(100, 100),
+                      Typed("-"), Down(100, 100, 2)},
+                     {"KeyPress(43)", "MouseMove(0, 0, 7.5, 7.5)", "KeyPress(9)", "Click",
+                      "KeyPress(45)", "DblClick"}}),
+    CaseName);
+
+}  // namespace
+}  // namespace radial

@@ -1,0 +1,72 @@
+// The input rules in their one order, from a layer's input to the view's event procedures.
+#include "window/input_pipeline.hpp"
+
+#include <cassert>
+
+namespace radial {
+namespace {
+
+constexpr int kLeftButton = 1;  // as the view's button state counts it
+
+}  // namespace
+
+void InputPipeline::Move(const PointerAt& at, std::int16_t buttons, std::int16_t shift) {
+  const bool made_up = made_up_moves_.IsMadeUp(buttons != 0 ? PointerNotice::kMoveWithButtonHeld
+                                                            : PointerNotice::kMove);
+  const bool moved = MovedTo(at);
+  if (made_up || !moved) return;
+  if (!capture_.MoveIsTheViews(OverView(at.x, at.y, at.area))) return;
+  assert(events_ != nullptr && "the event procedures are attached before the first input");
+  const ViewPoint point = ToViewUnits(at.x, at.y, at.area.scale);
+  events_->Picture1_MouseMove(buttons, shift, point.X, point.Y);
+}
+
+void InputPipeline::Press(const PointerAt& at, int button, int clicks) {
+  made_up_moves_.IsMadeUp(PointerNotice::kOther);
+  MovedTo(at);
+  if (button == 0) return;
+  const bool views = capture_.Press(button, OverView(at.x, at.y, at.area));
+  if (button == kLeftButton) Act(click_pairing_.Press(clicks, views));
+}
+
+void InputPipeline::Release(const PointerAt& at, int button) {
+  made_up_moves_.IsMadeUp(PointerNotice::kOther);
+  MovedTo(at);
+  if (button == 0) return;
+  capture_.Release(button);
+  if (button == kLeftButton) Act(click_pairing_.Release(OverView(at.x, at.y, at.area)));
+}
+
+void InputPipeline::CaptureLost() {
+  made_up_moves_.IsMadeUp(PointerNotice::kOther);
+  capture_.Release(~0);
+}
+
+void InputPipeline::Typed(std::string_view utf8) {
+  made_up_moves_.IsMadeUp(PointerNotice::kOther);
+  TypedText text(utf8);
+  while (const auto code = text.NextKeyCode()) events_->Picture1_KeyPress(*code);
+}
+
+void InputPipeline::Key(std::int16_t code) {
+  made_up_moves_.IsMadeUp(PointerNotice::kOther);
+  events_->Picture1_KeyPress(code);
+}
+
+void InputPipeline::LeaveNotice() { made_up_moves_.IsMadeUp(PointerNotice::kLeaveNotice); }
+
+void InputPipeline::OtherEvent() { made_up_moves_.IsMadeUp(PointerNotice::kOther); }
+
+bool InputPipeline::MovedTo(const PointerAt& at) {
+  const ClientPoint point{at.x, at.y};
+  const bool moved = last_ != point;
+  last_ = point;
+  return moved;
+}
+
+void InputPipeline::Act(ClickAction action) {
+  if (action == ClickAction::kClick) events_->Picture1_Click();
+  if (action == ClickAction::kDblClick) events_->Picture1_DblClick();
+}
+
+}  // namespace radial
