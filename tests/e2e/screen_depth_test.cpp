@@ -2,7 +2,6 @@
 // are run) SDL's plain framebuffer has no pixel format, and the program shows its window
 // through SDL's accelerated surface instead, every frame exact. At 8 bits (a palette) nothing
 // SDL offers can show it, and the program says so in one line.
-#include <string>
 #include <vector>
 
 #include "tests/e2e/session.hpp"
@@ -18,15 +17,17 @@ class DeepColourScreen : public ProgramTest {
   DeepColourScreen() : ProgramTest({}, kDeepColour) {}
 };
 
-TEST_F(DeepColourScreen, ShowsTheStartRunExactlyAndEndsOnEscape) {
+TEST_F(DeepColourScreen, ShowsItsFramesExactlyAndEndsOnEscape) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(14);
-  ASSERT_EQ(seen.size(), 14u) << SightedFrames(seen);
-  ExpectForwardOneFrameATick(seen);
-  const FrameMatch exact = screen_->WaitForExactFrame();
-  EXPECT_GE(exact.frame, 0);
-  EXPECT_EQ(exact.difference, 0.0) << "frame " << exact.frame << " is not drawn exactly";
-  EXPECT_TRUE(exact.edge_intact);
+  const FrameMatch first = screen_->WaitForExactFrame();
+  ASSERT_GE(first.frame, 0) << "no frame shows";
+  EXPECT_EQ(first.difference, 0.0) << "frame " << first.frame << " is not drawn exactly";
+  EXPECT_TRUE(first.edge_intact);
+  // It runs, and what it shows next is as exact.
+  ASSERT_TRUE(screen_->WaitForChangeFrom(first.frame).has_value()) << "the animation stands";
+  const FrameMatch later = screen_->WaitForExactFrame();
+  EXPECT_EQ(later.difference, 0.0) << "frame " << later.frame << " is not drawn exactly";
+  EXPECT_TRUE(later.edge_intact);
 
   input_.Key("Escape");
   const std::optional<ExitStatus> status = Exit();

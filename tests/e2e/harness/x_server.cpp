@@ -457,15 +457,23 @@ std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width
   capture.width = width;
   capture.height = height;
   capture.pixels.resize(static_cast<std::size_t>(width) * height);
-  const bool plain_32_bits = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                             image->green_mask == 0x00FF00 && image->blue_mask == 0x0000FF &&
-                             image->byte_order == LSBFirst;
+  const bool pixels_32_bits = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  const bool plain_32_bits = pixels_32_bits && image->red_mask == 0xFF0000 &&
+                             image->green_mask == 0x00FF00 && image->blue_mask == 0x0000FF;
   for (int row = 0; row < height; ++row) {
     Rgb* out = capture.pixels.data() + static_cast<std::size_t>(row) * width;
     if (plain_32_bits) {
       const auto* in = reinterpret_cast<const std::uint8_t*>(image->data) +
                        static_cast<std::size_t>(row) * image->bytes_per_line;
       for (int column = 0; column < width; ++column, in += 4) out[column] = {in[2], in[1], in[0]};
+    } else if (pixels_32_bits) {  // another layout in 32 bits: 10 bits a channel
+      const char* in = image->data + static_cast<std::size_t>(row) * image->bytes_per_line;
+      for (int column = 0; column < width; ++column, in += 4) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, in, sizeof pixel);
+        out[column] = {ChannelOf(pixel, image->red_mask), ChannelOf(pixel, image->green_mask),
+                       ChannelOf(pixel, image->blue_mask)};
+      }
     } else {
       for (int column = 0; column < width; ++column) {
         const unsigned long pixel = XGetPixel(image, column, row);
