@@ -1,7 +1,7 @@
 // The SDL-free rules about the display: which video drivers show nothing, why there is no
 // display, how the window surface is backed and why it cannot be, and when a run-time error
-// may show a message box. sdl_forms.cpp and errors.cpp
-// apply them to what SDL and the environment say.
+// may show a message box. sdl_forms.cpp and errors.cpp apply them to what SDL and the
+// environment say.
 #pragma once
 
 #include <functional>
