@@ -35,6 +35,12 @@ std::string RunTimeErrorLine(std::string_view what) {
   return "radial: run-time error: " + std::string(what);
 }
 
+std::string LostConnection(std::string_view peer, std::string_view why) {
+  std::string what = "the connection to " + std::string(peer) + " is lost";
+  if (!why.empty()) what += " (" + std::string(why) + ")";
+  return what;
+}
+
 bool MessageBoxesSuppressed(const char* no_message_box_setting) {
   return no_message_box_setting != nullptr && *no_message_box_setting != '\0';
 }

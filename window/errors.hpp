@@ -52,6 +52,9 @@ int StatusOfRun(Run&& run, Report&& report) {
 std::string StartupFailureLine(const StartupError& error);
 // "radial: run-time error: <what>"
 std::string RunTimeErrorLine(std::string_view what);
+// "the connection to <peer> is lost", then " (<why>)" where a reason is known: what a run-time
+// error says when the window system goes away under the program.
+std::string LostConnection(std::string_view peer, std::string_view why);
 // The title of the message box that shows a run-time error; its text is `what` alone.
 inline constexpr char kRunTimeErrorTitle[] = "radial: run-time error";
 // The title of the box where a platform with no terminal in sight (Windows) shows a start-up

@@ -1,9 +1,11 @@
-// Faults: a frame set with a broken frame, no display at all, and the X server dying under
-// the running program. Each must end the program with a message and a failure status,
-// never a hang, a silent exit or an invisible program.
+// Faults: a frame set with a broken frame, no display at all, the X server dying under the
+// running program, and an X server frozen at the start. Each must end the program with a
+// message and a failure status (or, for SIGTERM, as quitting does), never a hang, a silent
+// exit or an invisible program.
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/e2e/session.hpp"
 
@@ -100,9 +102,10 @@ TEST_P(ServerDeath, EndsTheProgramWithAMessageAndAFailureStatus) {
   server.Kill();
   const std::optional<ExitStatus> status = program.WaitForExit();
   ASSERT_TRUE(status.has_value()) << "the program hung after its X server died";
-  EXPECT_TRUE(status->exited) << status->Describe();
-  EXPECT_NE(status->code, 0);
-  EXPECT_NE(program.StandardError(), "") << "it ended silently";
+  EXPECT_EQ(*status, (ExitStatus{true, 1, 0})) << status->Describe();
+  // The program's own line, not Xlib's.
+  EXPECT_EQ(program.StandardError(), "radial: run-time error: the connection to the X server " +
+                                         server.display_name() + " is lost\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ServerDeath,
@@ -112,6 +115,57 @@ INSTANTIATE_TEST_SUITE_P(Moments, ServerDeath,
                          [](const testing::TestParamInfo<ServerDeathCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// ---- A frozen X server at the start ------------------------------------------------------
+
+// Whether process `pid` holds a socket: its first (the probe of the X display, then its
+// connection to the server) comes after its handlers of SIGINT and SIGTERM are in place, so a
+// signal sent from then on meets them.
+bool HoldsASocket(pid_t pid) {
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code link_error;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), link_error);
+    if (!link_error && target.string().starts_with("socket:")) return true;
+  }
+  return false;
+}
+
+struct FrozenStartCase {
+  const char* name;
+  int signal_number;
+  ExitStatus status;
+  const char* error_output;
+};
+
+class FrozenServer : public testing::TestWithParam<FrozenStartCase> {};
+
+// The server takes the connection and never answers: the program waits on it, and a signal
+// still ends it, SIGTERM as quitting does and Ctrl+C as a start that failed.
+TEST_P(FrozenServer, LeavesTheStartWaitingOnItOpenToSigtermAndCtrlC) {
+  XvfbServer server;
+  server.Freeze();
+  ChildProcess program({RADIAL_PROGRAM}, server.ClientEnvironment());
+  ASSERT_TRUE(WaitUntil([&] { return HoldsASocket(program.pid()) || !program.Running(); }));
+  ASSERT_TRUE(program.Running()) << program.StandardError();
+  program.Signal(GetParam().signal_number);
+  const std::optional<ExitStatus> status = program.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << "the signal did not end the start";
+  EXPECT_EQ(*status, GetParam().status) << status->Describe();
+  EXPECT_EQ(program.StandardError(), GetParam().error_output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FrozenServer,
+    testing::Values(FrozenStartCase{"Sigterm", SIGTERM, {true, 0, 0}, ""},
+                    FrozenStartCase{"CtrlC",
+                                    SIGINT,
+                                    {true, 1, 0},
+                                    "radial: the start was interrupted: SIGINT (Ctrl+C)\n"}),
+    [](const testing::TestParamInfo<FrozenStartCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace radial::e2e

@@ -73,9 +73,10 @@ class ProgramTest : public testing::Test {
     frames_ = nullptr;
   }
 
-  // On a screen of `size` (XvfbServer's default unless a test needs more room).
-  explicit ProgramTest(ScreenSize size = {})
-      : server_(size), x_(server_.display_name()), map_watcher_(x_), input_(server_) {}
+  // On a screen of `size` (XvfbServer's default unless a test needs more room), `depth` bits
+  // deep.
+  explicit ProgramTest(ScreenSize size = {}, int depth = 24)
+      : server_(size, depth), x_(server_.display_name()), map_watcher_(x_), input_(server_) {}
 
   void TearDown() override {
     if (HasFailure() && program_) {

@@ -152,14 +152,44 @@ TEST(ExpectedVideoDriver, IsTheChosenOneOrTheFirstWhoseDisplayIsThere) {
 
 struct FramebufferCase {
   const char* driver;
-  bool has_plain_framebuffer;
+  bool window_format_known;
+  bool fits;
 };
 
-TEST(DriverHasPlainFramebuffer, AllButWaylandAndTheConsole) {
+TEST(PlainFramebufferFits, WhereTheDriverHasOneAndSdlKnowsTheWindowsFormat) {
   constexpr FramebufferCase kCases[] = {
-      {"x11", true}, {"offscreen", true}, {"dummy", true}, {"wayland", false}, {"KMSDRM", false}};
+      {"x11", true, true},
+      {"offscreen", true, true},
+      {"dummy", true, true},
+      {"wayland", true, false},
+      {"KMSDRM", true, false},
+      // A screen 30 bits deep (or 8): SDL's framebuffer has no format for its pixels.
+      {"x11", false, false},
+      {"wayland", false, false},
+  };
   for (const FramebufferCase& c : kCases) {
-    EXPECT_EQ(DriverHasPlainFramebuffer(c.driver), c.has_plain_framebuffer) << c.driver;
+    EXPECT_EQ(PlainFramebufferFits(c.driver, c.window_format_known), c.fits)
+        << c.driver << (c.window_format_known ? "" : ", format unknown");
+  }
+}
+
+struct SurfaceFailureCase {
+  bool window_format_known;
+  std::optional<int> screen_depth;
+  const char* cause;
+};
+
+TEST(WindowSurfaceFailure, NamesTheDepthOnlyWhereSdlKnowsNoFormatForIt) {
+  const SurfaceFailureCase kCases[] = {
+      {false, 8, "the screen's depth of 8 bits is not supported"},
+      {false, 30, "the screen's depth of 30 bits is not supported"},
+      // The depth is not the reason where SDL knew the format, or cannot be told.
+      {true, 24, "Out of memory"},
+      {false, std::nullopt, "Out of memory"},
+  };
+  for (const SurfaceFailureCase& c : kCases) {
+    EXPECT_EQ(WindowSurfaceFailure(c.window_format_known, c.screen_depth, "Out of memory"),
+              c.cause);
   }
 }
 

@@ -62,5 +62,23 @@ TEST(StatusOfRun, EndIsZeroAndEveryFailureOneReportedOnce) {
   }
 }
 
+struct LostConnectionCase {
+  const char* peer;
+  const char* why;
+  const char* line;
+};
+
+TEST(LostConnection, NamesWhatWentAwayAndTheReasonWhereOneIsKnown) {
+  constexpr LostConnectionCase kCases[] = {
+      {"the Wayland compositor", "Broken pipe",
+       "radial: run-time error: the connection to the Wayland compositor is lost (Broken pipe)"},
+      // Xlib tells no reason worth repeating: no empty brackets.
+      {"the X server :3", "", "radial: run-time error: the connection to the X server :3 is lost"},
+  };
+  for (const LostConnectionCase& c : kCases) {
+    EXPECT_EQ(RunTimeErrorLine(LostConnection(c.peer, c.why)), c.line);
+  }
+}
+
 }  // namespace
 }  // namespace radial

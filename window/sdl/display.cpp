@@ -1,4 +1,5 @@
-// The display rules: drivers that show nothing, the no-display cause, the message-box rule.
+// The display rules: drivers that show nothing, the no-display cause, how the window surface is
+// backed and why it cannot be, the message-box rule.
 #include "window/sdl/display.hpp"
 
 #include <array>
@@ -78,12 +79,18 @@ std::string ExpectedVideoDriver(const DisplayEnvironment& environment,
   return {};
 }
 
-bool DriverHasPlainFramebuffer(std::string_view driver) {
+bool PlainFramebufferFits(std::string_view driver, bool window_format_known) {
   constexpr std::array<std::string_view, 2> kWithoutFramebuffer{"wayland", "KMSDRM"};
   for (std::string_view without : kWithoutFramebuffer) {
     if (driver == without) return false;
   }
-  return true;
+  return window_format_known;
+}
+
+std::string WindowSurfaceFailure(bool window_format_known, std::optional<int> screen_depth,
+                                 std::string_view sdl_error) {
+  if (window_format_known || !screen_depth) return std::string(sdl_error);
+  return "the screen's depth of " + std::to_string(*screen_depth) + " bits is not supported";
 }
 
 bool MessageBoxWanted(const char* current_video_driver, const char* no_message_box_setting) {

@@ -1,6 +1,7 @@
 // The SDL-free rules about the display: which video drivers show nothing, why there is no
-// display, and when a run-time error may show a message box. sdl_forms.cpp and errors.cpp
-// apply them to what SDL and the environment say.
+// display, how the window surface is backed and why it cannot be, and when a run-time error
+// may show a message box. sdl_forms.cpp and errors.cpp apply them to what SDL and the
+// environment say.
 #pragma once
 
 #include <functional>
@@ -46,10 +47,18 @@ std::string ExpectedVideoDriver(const DisplayEnvironment& environment,
                                 const std::vector<std::string_view>& sdl_driver_order,
                                 const std::function<bool()>& x_display_answers);
 
-// Whether `driver` can back the window surface with SDL's plain framebuffer, shared memory
-// the window system copies from. Wayland and the console (KMSDRM) drivers have none: their
-// window surface needs SDL's accelerated one, a renderer with one streaming texture.
-bool DriverHasPlainFramebuffer(std::string_view driver);
+// Whether the window surface can be SDL's plain framebuffer, shared memory the window system
+// copies from: the driver must have one (Wayland and the console, KMSDRM, have none), and SDL
+// must know a pixel format for the window (`window_format_known`: SDL has none for a screen
+// 30 bits deep, 10 a channel, nor for one of 8 bits, with a palette). Otherwise the surface
+// needs SDL's accelerated one, a renderer with one streaming texture.
+bool PlainFramebufferFits(std::string_view driver, bool window_format_known);
+
+// Why the window's surface cannot be made: where SDL knows no pixel format for the window and
+// the accelerated surface failed too, the screen's depth (`screen_depth`, when it is known) is
+// what nothing SDL offers can show; otherwise SDL's own reason, `sdl_error`.
+std::string WindowSurfaceFailure(bool window_format_known, std::optional<int> screen_depth,
+                                 std::string_view sdl_error);
 
 // Message boxes: a run-time error shows one only where it can be seen and someone is there to
 // close it. Never under a driver that shows nothing, never before video is up, and never when

@@ -1,7 +1,7 @@
-// The program's entry: start it (start_up.hpp: the environment settled, then the frame set
-// decoded on a second thread while SDL's video starts and the window is built), activate
-// Form1, and turn the way the program ends into its exit status. The platform owns main, so
-// the player stays free of SDL.
+// The program's entry: take SIGINT and SIGTERM (quit_signals.hpp), start it (start_up.hpp: the
+// environment settled, then the frame set decoded on a second thread while SDL's video starts
+// and the window is built), activate Form1, and turn the way the program ends into its exit
+// status. The platform owns main, so the player stays free of SDL.
 #include <cstdio>
 #include <exception>
 
@@ -9,6 +9,7 @@
 #include "player/form.hpp"
 #include "window/errors.hpp"
 #include "window/sdl/pause_sleeper.hpp"
+#include "window/sdl/quit_signals.hpp"
 #include "window/sdl/report.hpp"
 #include "window/sdl/sdl_forms.hpp"
 #include "window/sdl/start_up.hpp"
@@ -35,6 +36,8 @@ int Run() {
 
 int main() {
   radial::MarkStartup(radial::StartupMark::kMain);
+  // Before anything that can wait: SIGINT and SIGTERM end even a start that hangs.
+  const radial::QuitSignals quit_signals;
   try {
     return Run();
   } catch (const radial::StartupError& error) {

@@ -22,8 +22,10 @@
 #include "window/geometry.hpp"
 #include "window/scale.hpp"
 #include "window/sdl/display.hpp"
+#include "window/sdl/quit_signals.hpp"
 #include "window/sdl/report.hpp"
 #include "window/sdl/scaled_copy.hpp"
+#include "window/sdl/x_connection.hpp"
 #include "window/sdl/x_events.hpp"
 #include "window/sdl/x_resources.hpp"
 #include "window/sdl/x_window_manager.hpp"
@@ -192,16 +194,27 @@ void SetTheWindowIcon(SDL_Window& window) {
   SDL_SetWindowIcon(&window, surface.get());
 }
 
-// How the window surface is backed, chosen once the driver is known (SDL reads the hint at
-// the first SDL_GetWindowSurface, and only then). Where the driver has a plain framebuffer
+// How the window surface is backed, chosen once the window is made (SDL reads the hint at the
+// first SDL_GetWindowSurface, and only then). Where the plain framebuffer fits (display.hpp)
 // it is that: left to itself SDL backs the surface with an OpenGL renderer, which under X
 // costs more to start than everything else together (docs/performance.md), and shows a frame
-// slower. Where it has none, SDL's accelerated surface is the only one SDL offers: SDL's
-// renderer with one streaming texture (on the console; Wayland's window is shown through the
+// slower. Elsewhere SDL's accelerated surface is the only one SDL offers: SDL's renderer with
+// one streaming texture (on the console, and under X on a screen 10 bits a channel deep, which
+// SDL's plain framebuffer has no pixel format for; Wayland's window is shown through the
 // program's own buffers instead). A value the user put in SDL_FRAMEBUFFER_ACCELERATION wins
-// over both.
-void ChooseWindowSurface(std::string_view driver) {
-  if (DriverHasPlainFramebuffer(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+// over both. Gives whether SDL knows the window's pixel format.
+bool ChooseWindowSurface(SDL_Window& window) {
+  const bool format_known = SDL_GetWindowPixelFormat(&window) != SDL_PIXELFORMAT_UNKNOWN;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION,
+              PlainFramebufferFits(SDL_GetCurrentVideoDriver(), format_known) ? "0" : "1");
+  return format_known;
+}
+
+// Why the window's surface cannot be made, once SDL_GetWindowSurface failed.
+std::string WindowSurfaceFailureCause(SDL_Window& window, bool format_known) {
+  const std::string sdl_error = SDL_GetError();
+  return WindowSurfaceFailure(format_known, format_known ? std::nullopt : XWindowDepth(window),
+                              sdl_error);
 }
 
 }  // namespace
@@ -242,13 +255,16 @@ SdlVideo::SdlVideo() {
     SDL_Quit();
     throw StartupError("no display", NoDisplayCause(environment, *cause));
   }
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
-  if (driver == "x11") refused_focus_filter_.emplace();
-  ChooseWindowSurface(driver);
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+    refused_focus_filter_.emplace();
+    server_loss_handler_.emplace();
+  }
 }
 
 SdlVideo::~SdlVideo() {
-  refused_focus_filter_.reset();  // SDL's own handler back before SDL's X connection closes
+  // SDL's and Xlib's own handlers back before SDL's X connection closes.
+  server_loss_handler_.reset();
+  refused_focus_filter_.reset();
   SDL_Quit();
 }
 
@@ -286,11 +302,12 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
     }
     window_surface = canvas_.get();
   } else {
+    const bool format_known = ChooseWindowSurface(*window_);
     window_surface = SDL_GetWindowSurface(window_.get());
-  }
-  if (window_surface == nullptr) {
-    throw StartupError("the window's surface cannot be made", SDL_GetError(),
-                       "SDL_GetWindowSurface");
+    if (window_surface == nullptr) {
+      throw StartupError("the window's surface cannot be made",
+                         WindowSurfaceFailureCause(*window_, format_known), "SDL_GetWindowSurface");
+    }
   }
   MarkStartup(StartupMark::kWindowBuilt);
   images_ = take_images();
@@ -344,6 +361,7 @@ void SdlForms::DoEvents() {
   // The first frame goes out before the events that showing the window brings (focus, the
   // window manager's properties), which cost SDL round trips to the server to take in.
   if (painted_ == nullptr && picture_ != nullptr) Repaint();
+  QueueSignalledQuit();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Dispatch(event);
   if (window_damaged_ || picture_ != painted_) {
@@ -353,7 +371,10 @@ void SdlForms::DoEvents() {
   }
 }
 
-void SdlForms::GatherEvents() { SDL_PumpEvents(); }
+void SdlForms::GatherEvents() {
+  QueueSignalledQuit();
+  SDL_PumpEvents();
+}
 
 void SdlForms::Cls() {
   if (SDL_FillRect(form_surface_.get(), nullptr, Pixel(*form_surface_, kButtonFace)) != 0) {
@@ -374,13 +395,12 @@ void SdlForms::RaiseRunTimeError(std::string_view what) {
 
 void SdlForms::Dispatch(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:  // also SIGINT and SIGTERM, through SDL's signal handlers
+    case SDL_QUIT:  // also SIGINT and SIGTERM (quit_signals.hpp)
       if (presenter_ && presenter_->ConnectionError() != 0) {
         // The compositor is gone: a failure, like the X server going away, and no message
         // box can reach anyone.
-        const std::string what =
-            WithWaylandsWord("the connection to the Wayland compositor is lost (" +
-                             std::string(std::strerror(presenter_->ConnectionError())) + ")");
+        const std::string what = WithWaylandsWord(
+            LostConnection("the Wayland compositor", std::strerror(presenter_->ConnectionError())));
         std::fprintf(stderr, "%s\n", RunTimeErrorLine(what).c_str());
         throw RunTimeError(what);
       }

@@ -13,6 +13,7 @@
 #include "window/input_pipeline.hpp"
 #include "window/sdl/picture.hpp"
 #include "window/sdl/wayland_presenter.hpp"
+#include "window/sdl/x_connection.hpp"
 #include "window/sdl/x_window_manager.hpp"
 
 struct SDL_Window;
@@ -24,7 +25,8 @@ namespace radial {
 
 // SDL's video, up for the life of the object, on a display that can be seen (display.hpp).
 // Throws StartupError "no display: ..." otherwise. Under X, a keyboard focus the X server
-// refuses is harmless while it is up (x_window_manager.hpp).
+// refuses is harmless while it is up (x_window_manager.hpp), and a lost X server ends the
+// program with its own line (x_connection.hpp).
 class SdlVideo {
  public:
   SdlVideo();
@@ -34,6 +36,7 @@ class SdlVideo {
 
  private:
   std::optional<RefusedFocusFilter> refused_focus_filter_;
+  std::optional<XServerLossHandler> server_loss_handler_;
 };
 
 struct WindowDeleter {

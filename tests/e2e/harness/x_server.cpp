@@ -60,7 +60,7 @@ std::optional<std::string> TextProperty(Display* display, Window window, Atom pr
 
 // ---- XvfbServer -------------------------------------------------------------------------
 
-XvfbServer::XvfbServer(ScreenSize size) : size_(size) {
+XvfbServer::XvfbServer(ScreenSize size, int depth) : size_(size) {
   std::array<int, 2> pipe_ends{};
   if (pipe(pipe_ends.data()) != 0) {
     throw HarnessError(std::string("pipe: ") + std::strerror(errno));
@@ -70,10 +70,10 @@ XvfbServer::XvfbServer(ScreenSize size) : size_(size) {
   fcntl(pipe_ends[0], F_SETFD, FD_CLOEXEC);
   try {
     process_.emplace(
-        std::vector<std::string>{
-            "Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0",
-            std::to_string(size.width) + "x" + std::to_string(size.height) + "x24", "-nolisten",
-            "tcp", "-noreset"},
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0",
+                                 std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                     "x" + std::to_string(depth),
+                                 "-nolisten", "tcp", "-noreset"},
         Environment::Inherited());
   } catch (...) {
     close(pipe_ends[0]);
@@ -110,6 +110,7 @@ XvfbServer::~XvfbServer() {
   if (process_ && process_->Running()) {
     // TERM first, so it removes its lock file and socket; KILL if it does not go.
     process_->Signal(SIGTERM);
+    process_->Signal(SIGCONT);  // a frozen server takes the TERM once it runs again
     if (!process_->WaitForExit(std::chrono::seconds(10))) process_->Kill();
   }
 }
@@ -132,6 +133,10 @@ Environment XvfbServer::ClientEnvironment() const {
 
 void XvfbServer::Kill() {
   if (process_) process_->Kill();
+}
+
+void XvfbServer::Freeze() {
+  if (process_) process_->Signal(SIGSTOP);
 }
 
 bool XvfbServer::Running() { return process_ && process_->Running(); }
@@ -408,6 +413,20 @@ std::optional<XWindowId> MapWatcher::WaitForMap(std::chrono::milliseconds limit)
 
 // ---- Capture ----------------------------------------------------------------------------
 
+namespace {
+
+// The channel `mask` selects of `pixel`, brought to 8 bits, rounded: a screen of 10 bits a
+// channel shows an 8-bit value v as the nearest of its 1024 levels, which gives v back.
+std::uint8_t ChannelOf(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = __builtin_ctzl(mask);
+  const unsigned long most = mask >> shift;
+  const unsigned long value = (pixel & mask) >> shift;
+  return static_cast<std::uint8_t>((value * 255 + most / 2) / most);
+}
+
+}  // namespace
+
 std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width, int height,
                                      int left, int top) {
   Display* display = x.display();
@@ -438,21 +457,28 @@ std::optional<Capture> CaptureWindow(XConnection& x, XWindowId window, int width
   capture.width = width;
   capture.height = height;
   capture.pixels.resize(static_cast<std::size_t>(width) * height);
-  const bool plain_32_bits = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                             image->green_mask == 0x00FF00 && image->blue_mask == 0x0000FF &&
-                             image->byte_order == LSBFirst;
+  const bool pixels_32_bits = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  const bool plain_32_bits = pixels_32_bits && image->red_mask == 0xFF0000 &&
+                             image->green_mask == 0x00FF00 && image->blue_mask == 0x0000FF;
   for (int row = 0; row < height; ++row) {
     Rgb* out = capture.pixels.data() + static_cast<std::size_t>(row) * width;
     if (plain_32_bits) {
       const auto* in = reinterpret_cast<const std::uint8_t*>(image->data) +
                        static_cast<std::size_t>(row) * image->bytes_per_line;
       for (int column = 0; column < width; ++column, in += 4) out[column] = {in[2], in[1], in[0]};
+    } else if (pixels_32_bits) {  // another layout in 32 bits: 10 bits a channel
+      const char* in = image->data + static_cast<std::size_t>(row) * image->bytes_per_line;
+      for (int column = 0; column < width; ++column, in += 4) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, in, sizeof pixel);
+        out[column] = {ChannelOf(pixel, image->red_mask), ChannelOf(pixel, image->green_mask),
+                       ChannelOf(pixel, image->blue_mask)};
+      }
     } else {
       for (int column = 0; column < width; ++column) {
         const unsigned long pixel = XGetPixel(image, column, row);
-        out[column] = {static_cast<std::uint8_t>((pixel & image->red_mask) >> 16),
-                       static_cast<std::uint8_t>((pixel & image->green_mask) >> 8),
-                       static_cast<std::uint8_t>(pixel & image->blue_mask)};
+        out[column] = {ChannelOf(pixel, image->red_mask), ChannelOf(pixel, image->green_mask),
+                       ChannelOf(pixel, image->blue_mask)};
       }
     }
   }

@@ -37,12 +37,12 @@ struct ScreenSize {
   int height = 768;
 };
 
-// A private Xvfb on a free display (Xvfb picks it: -displayfd), 24 bits deep, no TCP. Up when
-// the constructor returns (throws HarnessError otherwise); killed and reaped by the
-// destructor.
+// A private Xvfb on a free display (Xvfb picks it: -displayfd), `depth` bits deep (24, or
+// another depth Xvfb offers: 8, 16, 30), no TCP. Up when the constructor returns (throws
+// HarnessError otherwise); killed and reaped by the destructor.
 class XvfbServer {
  public:
-  explicit XvfbServer(ScreenSize size = {});
+  explicit XvfbServer(ScreenSize size = {}, int depth = 24);
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
@@ -57,6 +57,8 @@ class XvfbServer {
   // The server dies now (SIGKILL), under its clients. Close every XConnection first: Xlib
   // ends a process whose connection breaks.
   void Kill();
+  // The server stops (SIGSTOP) where it is: it still accepts connections, and answers nothing.
+  void Freeze();
   bool Running();
 
  private:
