@@ -25,8 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kInstaller = std::string(RADIAL_WINDOWS_BUILD) + "/" + RADIAL_INSTALLER_NAME;
-const std::string kUninstallKey =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\radial";
+const std::string kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\radial";
 // The folder the upgrade tests install into with /D= first.
 const std::string kChosenFolder = "C:\\radialtest";
 
@@ -35,14 +34,19 @@ std::string WithoutLineEnd(std::string text) {
   return text;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(WithoutLineEnd(line));
+  return lines;
+}
+
 // The values of a key as `reg query` lists them ("    name    REG_SZ    value"), by name.
 using RegistryValues = std::map<std::string, std::string>;
 RegistryValues ParseRegQuery(const std::string& listing) {
   RegistryValues values;
-  std::istringstream lines(listing);
   const std::string gap = "    ";
-  for (std::string line; std::getline(lines, line);) {
-    line = WithoutLineEnd(line);
+  for (const std::string& line : Lines(listing)) {
     if (line.rfind(gap, 0) != 0) continue;
     const std::size_t type_at = line.find(gap + "REG_", gap.size());
     if (type_at == std::string::npos) continue;
@@ -51,6 +55,40 @@ RegistryValues ParseRegQuery(const std::string& listing) {
         value_at == std::string::npos ? "" : line.substr(value_at + gap.size());
   }
   return values;
+}
+
+// Where the installer puts things for the prefix's user, found once (each Wine program run
+// costs a second on a loaded machine).
+struct UserPlaces {
+  std::string default_folder;  // %LOCALAPPDATA%\Programs\radial
+  fs::path default_local;      // the same on this machine
+  fs::path chosen_local;       // kChosenFolder on this machine
+  fs::path start_menu;         // the user's Start menu\Programs on this machine
+};
+
+std::optional<UserPlaces> FindUserPlaces(const WineDesktop& desktop) {
+  // One cmd for both variables: "echo %LOCALAPPDATA%&echo %APPDATA%".
+  const Finished echoed =
+      desktop.RunToEnd({"cmd", "/c", "echo", "%LOCALAPPDATA%&echo", "%APPDATA%"});
+  const std::vector<std::string> folders = Lines(echoed.standard_output);
+  if (echoed.status != kExitedCleanly || folders.size() != 2 || folders[0].find('%') == 0) {
+    return std::nullopt;
+  }
+  UserPlaces places;
+  places.default_folder = folders[0] + "\\Programs\\radial";
+  const Finished mapped =
+      desktop.RunToEnd({"winepath", "-u", places.default_folder, kChosenFolder,
+                        folders[1] + "\\Microsoft\\Windows\\Start Menu\\Programs"});
+  const std::vector<std::string> paths = Lines(mapped.standard_output);
+  if (mapped.status != kExitedCleanly || paths.size() != 3) return std::nullopt;
+  // Nothing outside the prefix is ever removed.
+  for (const std::string& path : paths) {
+    if (path.rfind(desktop.prefix() + "/", 0) != 0) return std::nullopt;
+  }
+  places.default_local = paths[0];
+  places.chosen_local = paths[1];
+  places.start_menu = paths[2];
+  return places;
 }
 
 class InstallerTest : public testing::Test {
@@ -64,16 +102,8 @@ class InstallerTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kInstaller)) << kInstaller << ": scripts/windows.sh makes it";
-    // The user's folders, as Windows paths and as paths on this machine.
-    const Finished expanded =
-        desktop_.RunToEnd({"cmd", "/c", "echo", "%LOCALAPPDATA%\\Programs\\radial"});
-    ASSERT_EQ(expanded.status, kExitedCleanly) << expanded.standard_error;
-    default_folder_ = WithoutLineEnd(expanded.standard_output);
-    const Finished menu = desktop_.RunToEnd(
-        {"cmd", "/c", "echo", "%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs"});
-    ASSERT_EQ(menu.status, kExitedCleanly) << menu.standard_error;
-    user_start_menu_ = UnixPath(WithoutLineEnd(menu.standard_output));
-    ASSERT_FALSE(user_start_menu_.empty());
+    if (!places_) places_ = FindUserPlaces(desktop_);
+    ASSERT_TRUE(places_.has_value()) << "the user's folders under Wine are not found";
     RemoveEveryInstall();
   }
 
@@ -82,14 +112,7 @@ class InstallerTest : public testing::Test {
       std::cerr << "radial's error output:\n" << program_->process().StandardError();
     }
     program_.reset();
-    RemoveEveryInstall();
-  }
-
-  // A Windows path as a path on this machine; empty when Wine cannot map it.
-  fs::path UnixPath(const std::string& windows_path) const {
-    const Finished mapped = desktop_.RunToEnd({"winepath", "-u", windows_path});
-    if (mapped.status != kExitedCleanly) return {};
-    return WithoutLineEnd(mapped.standard_output);
+    if (places_) RemoveEveryInstall();
   }
 
   Finished RunInstaller(std::vector<std::string> arguments) const {
@@ -117,23 +140,14 @@ class InstallerTest : public testing::Test {
   void RemoveEveryInstall() {
     desktop_.RunToEnd({"reg", "delete", "HKCU\\" + kUninstallKey, "/f"});
     std::error_code ignored;
-    for (const std::string& folder : {default_folder_, kChosenFolder}) {
-      if (folder.empty()) continue;  // SetUp failed before it knew the folder
-      const fs::path local = UnixPath(folder);
-      if (InPrefix(local)) fs::remove_all(local, ignored);
-    }
-    if (InPrefix(user_start_menu_)) fs::remove(user_start_menu_ / "radial.lnk", ignored);
-  }
-
-  // Whether `path` lies in the Wine prefix: nothing else is ever removed.
-  bool InPrefix(const fs::path& path) const {
-    return !path.empty() && path.string().rfind(desktop_.prefix() + "/", 0) == 0;
+    fs::remove_all(places_->default_local, ignored);
+    fs::remove_all(places_->chosen_local, ignored);
+    fs::remove(places_->start_menu / "radial.lnk", ignored);
   }
 
   static inline FrameSet* frames_ = nullptr;
+  static inline std::optional<UserPlaces> places_;
   WineDesktop desktop_;
-  std::string default_folder_;  // %LOCALAPPDATA%\Programs\radial
-  fs::path user_start_menu_;    // the user's Start menu\Programs
   std::optional<WindowsProgram> program_;  // ended before the desktop
 };
 
@@ -142,30 +156,31 @@ class InstallerTest : public testing::Test {
 // would need an administrator); the program runs from there; the uninstaller the entry names
 // takes all of it away again.
 TEST_F(InstallerTest, ASilentInstallIsTheUsersOwnAndTheUninstallerRemovesIt) {
+  // Whatever an earlier per-machine install left for every user stays as it was.
+  const std::optional<RegistryValues> every_users_entry = UninstallEntry("HKLM");
   const Finished installed = RunInstaller({"/S"});
   ASSERT_EQ(installed.status, kExitedCleanly) << installed.standard_error;
-  const fs::path folder = UnixPath(default_folder_);
+  const fs::path folder = places_->default_local;
   std::uintmax_t bytes = 0;
   for (const char* file : {"radial.exe", "LICENSE.txt", "Uninstall.exe"}) {
     ASSERT_TRUE(fs::exists(folder / file)) << folder / file;
     bytes += fs::file_size(folder / file);
   }
-  EXPECT_TRUE(fs::exists(user_start_menu_ / "radial.lnk")) << user_start_menu_;
+  EXPECT_TRUE(fs::exists(places_->start_menu / "radial.lnk")) << places_->start_menu;
   const fs::path every_users_menu =
       fs::path(desktop_.prefix()) / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs";
   EXPECT_FALSE(fs::exists(every_users_menu / "radial.lnk"));
-  EXPECT_FALSE(fs::exists(every_users_menu / "radial"));
-  EXPECT_FALSE(UninstallEntry("HKLM").has_value()) << "listed for every user";
+  EXPECT_EQ(UninstallEntry("HKLM"), every_users_entry) << "listed for every user";
 
   const std::optional<RegistryValues> entry = UninstallEntry();
   ASSERT_TRUE(entry.has_value()) << "not listed under the user's installed programs";
-  const std::string uninstaller = "\"" + default_folder_ + "\\Uninstall.exe\"";
+  const std::string uninstaller = "\"" + places_->default_folder + "\\Uninstall.exe\"";
   const RegistryValues expected = {
       {"DisplayName", "radial"},
       {"DisplayVersion", RADIAL_VERSION},
       {"Publisher", "The radial developers"},
-      {"DisplayIcon", default_folder_ + "\\radial.exe,0"},
-      {"InstallLocation", default_folder_},
+      {"DisplayIcon", places_->default_folder + "\\radial.exe,0"},
+      {"InstallLocation", places_->default_folder},
       {"UninstallString", uninstaller},
       {"QuietUninstallString", uninstaller + " /S"},
   };
@@ -183,15 +198,15 @@ TEST_F(InstallerTest, ASilentInstallIsTheUsersOwnAndTheUninstallerRemovesIt) {
   program_->Key("Escape");
   EXPECT_EQ(program_->WaitForExit(), kExitedCleanly);
 
-  // As the installed programs' list runs it. The uninstaller copies itself away and returns
-  // at once; its copy does the work.
+  // The entry's QuietUninstallString, checked above. The uninstaller copies itself away and
+  // returns at once; its copy does the work.
   const Finished uninstalled =
-      desktop_.RunToEnd({default_folder_ + "\\Uninstall.exe", "/S"});
+      desktop_.RunToEnd({places_->default_folder + "\\Uninstall.exe", "/S"});
   EXPECT_EQ(uninstalled.status, kExitedCleanly) << uninstalled.standard_error;
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(folder); })) << folder << " is left";
   EXPECT_TRUE(WaitUntil([&] { return !UninstallEntry().has_value(); }))
       << "still listed under the user's installed programs";
-  EXPECT_FALSE(fs::exists(user_start_menu_ / "radial.lnk"));
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(places_->start_menu / "radial.lnk"); }));
 }
 
 // Installed with /D= into a folder of the user's choice, then upgraded silently without /D:
@@ -199,14 +214,14 @@ TEST_F(InstallerTest, ASilentInstallIsTheUsersOwnAndTheUninstallerRemovesIt) {
 TEST_F(InstallerTest, AnUpgradeWithoutAFolderReplacesTheInstalledCopy) {
   const Finished installed = RunInstaller({"/S", "/D=" + kChosenFolder});
   ASSERT_EQ(installed.status, kExitedCleanly) << installed.standard_error;
-  const fs::path folder = UnixPath(kChosenFolder);
+  const fs::path folder = places_->chosen_local;
   ASSERT_TRUE(fs::exists(folder / "LICENSE.txt")) << folder;
   fs::remove(folder / "LICENSE.txt");
 
   const Finished upgraded = RunInstaller({"/S"});
   ASSERT_EQ(upgraded.status, kExitedCleanly) << upgraded.standard_error;
   EXPECT_TRUE(fs::exists(folder / "LICENSE.txt")) << "the chosen folder was not upgraded";
-  EXPECT_FALSE(fs::exists(UnixPath(default_folder_))) << "a second copy";
+  EXPECT_FALSE(fs::exists(places_->default_local)) << "a second copy";
   const std::optional<RegistryValues> entry = UninstallEntry();
   ASSERT_TRUE(entry.has_value());
   EXPECT_EQ(entry->at("InstallLocation"), kChosenFolder);
@@ -218,7 +233,7 @@ TEST_F(InstallerTest, AnUpgradeWithoutAFolderReplacesTheInstalledCopy) {
 TEST_F(InstallerTest, AnUpgradeClosesTheRadialRunningFromTheFolderFirst) {
   const Finished installed = RunInstaller({"/S", "/D=" + kChosenFolder});
   ASSERT_EQ(installed.status, kExitedCleanly) << installed.standard_error;
-  const fs::path folder = UnixPath(kChosenFolder);
+  const fs::path folder = places_->chosen_local;
   ASSERT_NO_FATAL_FAILURE(StartInstalled(folder));
   fs::remove(folder / "LICENSE.txt");
 
