@@ -19,11 +19,10 @@ inline constexpr std::chrono::nanoseconds kPauseStep{100};
 
 // The last stretch of a pause that Delay spins on the clock instead of sleeping: a sleep can
 // wake late, a spin cannot, so a pause sleeps until this long before its deadline and spins
-// the rest. Measured with bench/sleep_bench (timer slack 1 ns, 2 cores): a sleep wakes a
-// median 30 to 50 us late, and mostly within 150 us (90th percentile). The rarer later
-// wake-ups come from a machine too busy to run the program at once, and a longer spin
-// does not help there (a spinning process loses its processor just as often), while each
-// extra 100 us costs 0.1 % of a core at the start pace. Pauses no longer than this are spun
+// the rest. bench/sleep_bench measures how late a sleep wakes (docs/performance.md). The rarer
+// later wake-ups come from a machine too busy to run the program at once, and a longer spin
+// does not help there (a spinning process loses its processor just as often), while every
+// extra stretch of spin costs processor at the start pace. Pauses no longer than this are spun
 // whole, as before.
 inline constexpr std::chrono::nanoseconds kSpinStretch{std::chrono::microseconds(500)};
 
@@ -43,7 +42,8 @@ class SteadyPauseClock final : public PauseClock {
 };
 
 // What Delay sleeps on, beside the clock. The program uses the platform's sleeper on the
-// monotonic clock (window/pause_sleeper.hpp); tests inject a fake that notes each request and
+// monotonic clock (window/sdl/pause_sleeper.hpp, window/win32/pause_sleeper.hpp, and the
+// page's in window/web/main_thread.hpp); tests inject a fake that notes each request and
 // moves a fake clock on.
 class PauseSleeper {
  public:

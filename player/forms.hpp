@@ -1,7 +1,8 @@
 // The forms run time as the player sees it: the picture interface, the four events of the
 // frame view, and the services of the window (show a picture, pump events, clear, end, report
-// a run-time error). The player is written against it;
-// window/sdl_forms.cpp implements it over SDL, and the tests with a scripted fake.
+// a run-time error). The player is written against it. window/sdl/sdl_forms.cpp implements it
+// over SDL, window/win32/win32_forms.cpp over Win32, window/web/page_forms.cpp in a browser
+// page, and tests/support/fake_forms.hpp as a scripted fake.
 #pragma once
 
 #include <cstdint>

@@ -69,8 +69,8 @@ std::string DecodeInto(tjhandle decompressor, std::span<const unsigned char> jpe
 }
 
 #if defined(__linux__)
-// First touching 9 MiB in 4 KiB pages is 2,304 page faults, which cost about as much as
-// decoding itself (more in a virtual machine). So the block is its own mapping, aligned to
+// First touching 9 MiB in 4 KiB pages is 2,304 page faults, a large part of the start-up
+// (docs/performance.md). So the block is its own mapping, aligned to
 // 2 MiB and marked for transparent huge pages: four huge pages and 256 small ones instead.
 // It is then prefaulted in one call, cheaper than faulting page by page while decoding.
 // Both are advice: a kernel without them gives small pages, faulted as they are written.

@@ -1,4 +1,4 @@
-// The display rules of window/display.hpp: which drivers show nothing, the no-display verdict
+// The display rules of window/sdl/display.hpp: which drivers show nothing, the no-display verdict
 // and when a run-time error may show a message box.
 #include "window/sdl/display.hpp"
 

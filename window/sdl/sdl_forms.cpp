@@ -1,7 +1,7 @@
 // The SDL2 forms run time: start-up of the video and the window, the one switch that turns
 // SDL events into the view's event procedures, and painting into the window's own surface
-// (SDL's plain framebuffer where the driver has one: under X a GL-backed renderer takes 50 to
-// 100 ms to start, the plain surface well under a millisecond; on Wayland, where SDL has none,
+// (SDL's plain framebuffer where the driver has one: under X a GL-backed renderer is far
+// slower to start, see docs/performance.md; on Wayland, where SDL has none,
 // a canvas of the window's pixel size shown through buffers of the program's own,
 // wayland_presenter.hpp).
 #include "window/sdl/sdl_forms.hpp"
@@ -203,7 +203,7 @@ void SetTheWindowIcon(SDL_Window& window) {
 // How the window surface is backed, chosen once the driver is known (SDL reads the hint at
 // the first SDL_GetWindowSurface, and only then). Where the driver has a plain framebuffer
 // it is that: left to itself SDL backs the surface with an OpenGL renderer, which under X
-// costs more to start (50 to 90 ms) than everything else together, and shows a frame
+// costs more to start than everything else together (docs/performance.md), and shows a frame
 // slower. Where it has none, SDL's accelerated surface is the only one SDL offers: SDL's
 // renderer with one streaming texture (on the console; Wayland's window is shown through the
 // program's own buffers instead). A value the user put in SDL_FRAMEBUFFER_ACCELERATION wins

@@ -27,17 +27,17 @@ struct EnvironmentSetting {
 // - SDL_VIDEO_X11_WMCLASS and SDL_VIDEO_WAYLAND_WMCLASS, the desktop id: the desktop ties a
 //   window to its menu entry and icon by its class (X11's WM_CLASS, Wayland's app_id), which
 //   SDL 2.26 takes from these variables only.
-// - DBUS_SESSION_BUS_ADDRESS, an address of no known kind, used only where there is no
-//   session bus (a user's address wins): SDL_Init connects to the bus, and without an address
-//   libdbus forks dbus-launch to start one (a few ms, and a daemon left behind). An address
+// - DBUS_SESSION_BUS_ADDRESS, an address of no known kind, set whenever the variable is
+//   unset (a user's address wins): SDL_Init connects to the bus, and without an address
+//   libdbus forks dbus-launch to start one (time, and a daemon left behind). An address
 //   of no known kind fails at once.
 // - XCOMPOSEFILE=/dev/null, only where SDL will start its X11 driver: Xlib's input method
-//   leaves its compose table empty instead of parsing the locale's (thousands of lines,
-//   about 9 ms). Every single key's character still arrives as text; only multi-key compose
-//   sequences are gone, and the view takes no character that needs one. xkbcommon, which
-//   reads the same variable for SDL's Wayland driver, refuses /dev/null with an error on
-//   stderr, so where DISPLAY names a server that is not there and SDL goes on to Wayland, it
-//   stays unset.
+//   leaves its compose table empty instead of parsing the locale's (thousands of lines; its
+//   cost: docs/performance.md). Every single key's character still arrives as text; only
+//   multi-key compose sequences are gone, and the view takes no character that needs one.
+//   xkbcommon, which reads the same variable for SDL's Wayland driver, refuses /dev/null with
+//   an error on stderr, so where DISPLAY names a server that is not there and SDL goes on to
+//   Wayland, it stays unset.
 std::vector<EnvironmentSetting> StartEnvironment(
     const DisplayEnvironment& environment, const std::vector<std::string_view>& sdl_driver_order,
     const std::function<bool()>& x_display_answers);

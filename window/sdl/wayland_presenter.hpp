@@ -2,7 +2,7 @@
 // attached to SDL's Wayland surface: only what changed is copied and declared damaged, and
 // nothing is sent when nothing changed. SDL 2.26 has no plain framebuffer on Wayland, and its
 // accelerated one (an OpenGL renderer) uploads, draws and swaps the whole window for every
-// change, on a machine without a GPU in software, and costs tens of milliseconds to start.
+// change, on a machine without a GPU in software, and is slow to start (docs/performance.md).
 #pragma once
 
 #include <memory>

@@ -14,7 +14,7 @@ struct SDL_Window;
 namespace radial {
 
 // How long start-up waits for the window manager to publish the window's frame once asked.
-// openbox answers in about 3 ms; fluxbox offers the request but answers only once the window
+// openbox answers well within it; fluxbox offers the request but answers only once the window
 // is mapped, and the wait is lost there (then the allowance is kept free instead).
 inline constexpr std::chrono::milliseconds kFrameAnswerWait{50};
 

@@ -14,13 +14,12 @@ namespace radial {
 
 // How long the loop may keep the thread before DoEvents gives the browser a turn: well within
 // one frame of a 60 Hz display, so that the canvas reaches the screen at the display's rate
-// and input waits at most this long to be recorded. A turn costs some 20 to 50 us.
+// and input waits at most this long to be recorded. A turn is cheap (docs/performance.md).
 inline constexpr std::chrono::nanoseconds kLongestHold{std::chrono::milliseconds(4)};
 
-// A browser timer fires late: measured in headless Chromium on the shared 2-core machine
-// under load, a median 0.4 ms, 90 % within 1.3 ms. So a sleep ends this long before the
-// moment asked for and the clock is spun for the rest; the spin costs about 1.5 % of a core at
-// the start pace, and keeps the pace exact unless a timer is later still.
+// A browser timer fires late (how late: docs/performance.md). So a sleep ends this long before
+// the moment asked for and the clock is spun for the rest; the spin costs processor at the
+// start pace, and keeps the pace exact unless a timer is later still.
 inline constexpr std::chrono::nanoseconds kTimerLateness{std::chrono::microseconds(1500)};
 
 // Nested timers (a timer set from a timer's callback, as every sleep of the loop is) wait at

@@ -4,10 +4,10 @@
 // of a millisecond; elsewhere the system's timer period is raised to 1 ms for the sleeper's
 // life and a plain timer is used. Input needs no waking for: Windows stamps each message with
 // its time as it queues it. The spin stretch is the shared kSpinStretch: under Wine (whose
-// high-resolution timer wakes no earlier than its plain one) a wake-up comes a median 0.6 ms
-// late, 1.3 ms at the 90th percentile (bench/win32/sleep_bench), which leaves the start
-// run's period 0.35 % over 100 ms plus one show (bench/win32/pace_bench), inside the 1 % the
-// pace allows, where a stretch covering those wake-ups would spin 1 % of a core more.
+// high-resolution timer wakes no earlier than its plain one) most wake-ups come later than
+// it covers (bench/win32/sleep_bench), yet the start run's period stays inside the 1 % the
+// pace allows (bench/win32/pace_bench), where a stretch covering those wake-ups would spin
+// more of a core. The figures: docs/performance.md.
 #pragma once
 
 #include <chrono>
