@@ -57,8 +57,8 @@ RegistryValues ParseRegQuery(const std::string& listing) {
   return values;
 }
 
-// Where the installer puts things for the prefix's user, found once (each Wine program run
-// costs a second on a loaded machine).
+// Where the installer puts things for the prefix's user, found once in a test program (each
+// Wine program run costs a second on a loaded machine).
 struct UserPlaces {
   std::string default_folder;  // %LOCALAPPDATA%\Programs\radial
   fs::path default_local;      // the same on this machine
