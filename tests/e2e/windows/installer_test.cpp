@@ -166,7 +166,13 @@ TEST_F(InstallerTest, ASilentInstallIsTheUsersOwnAndTheUninstallerRemovesIt) {
     ASSERT_TRUE(fs::exists(folder / file)) << folder / file;
     bytes += fs::file_size(folder / file);
   }
-  EXPECT_TRUE(fs::exists(places_->start_menu / "radial.lnk")) << places_->start_menu;
+  // The shortcut names its target's path in plain text (the link's local base path).
+  std::ifstream shortcut(places_->start_menu / "radial.lnk", std::ios::binary);
+  ASSERT_TRUE(shortcut) << "no radial.lnk in " << places_->start_menu;
+  const std::string link((std::istreambuf_iterator<char>(shortcut)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_NE(link.find(places_->default_folder + "\\radial.exe"), std::string::npos)
+      << "the Start menu entry does not start the installed program";
   const fs::path every_users_menu =
       fs::path(desktop_.prefix()) / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs";
   EXPECT_FALSE(fs::exists(every_users_menu / "radial.lnk"));
