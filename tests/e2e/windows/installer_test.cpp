@@ -233,21 +233,46 @@ TEST_F(InstallerTest, AnUpgradeWithoutAFolderReplacesTheInstalledCopy) {
   EXPECT_EQ(entry->at("InstallLocation"), kChosenFolder);
 }
 
-// An upgrade while radial runs from the folder: Windows does not let a running program's file
-// be replaced, so the silent installer asks that radial to close (it ends with status 0, as on
-// the close box) and installs once it has.
-TEST_F(InstallerTest, AnUpgradeClosesTheRadialRunningFromTheFolderFirst) {
+// An upgrade or an uninstall while radial runs from the folder: Windows does not let a running
+// program's file be replaced or removed, so the silent installer and uninstaller ask that
+// radial to close (it ends with status 0, as on the close box) and do their work once it has.
+struct RunningCase {
+  const char* name;
+  std::vector<std::string> command;  // run silently on a copy installed in kChosenFolder
+  bool (*done)(const fs::path& folder);
+};
+
+class InstallerOverRunningTest : public InstallerTest,
+                                 public testing::WithParamInterface<RunningCase> {};
+
+TEST_P(InstallerOverRunningTest, ClosesTheRadialRunningFromTheFolderFirst) {
   const Finished installed = RunInstaller({"/S", "/D=" + kChosenFolder});
   ASSERT_EQ(installed.status, kExitedCleanly) << installed.standard_error;
   const fs::path folder = places_->chosen_local;
   ASSERT_NO_FATAL_FAILURE(StartInstalled(folder));
   fs::remove(folder / "LICENSE.txt");
 
-  const Finished upgraded = RunInstaller({"/S"});
-  EXPECT_EQ(upgraded.status, kExitedCleanly) << upgraded.standard_error;
+  const Finished ran = desktop_.RunToEnd(GetParam().command);
+  EXPECT_EQ(ran.status, kExitedCleanly) << ran.standard_error;
   EXPECT_EQ(program_->WaitForExit(), kExitedCleanly) << "radial was not closed";
-  EXPECT_TRUE(fs::exists(folder / "LICENSE.txt")) << "the folder was not upgraded";
+  EXPECT_TRUE(WaitUntil([&] { return GetParam().done(folder); }));
 }
+
+// The upgrade puts the licence back; the uninstaller (which copies itself away and returns at
+// once) takes the folder away.
+const RunningCase kRunningCases[] = {
+    {"Upgrade",
+     {kInstaller, "/S"},
+     [](const fs::path& folder) { return fs::exists(folder / "LICENSE.txt"); }},
+    {"Uninstall",
+     {kChosenFolder + "\\Uninstall.exe", "/S"},
+     [](const fs::path& folder) { return !fs::exists(folder); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Running, InstallerOverRunningTest, testing::ValuesIn(kRunningCases),
+                         [](const testing::TestParamInfo<RunningCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The installer's manifest asks Windows for the invoker's rights and no more, so that Windows
 // shows no administrator's prompt and "Run radial" on its last page starts radial as the user.
