@@ -1,9 +1,10 @@
 // The installer (radial-<version>-win64.exe) end to end under Wine, silent as a deployment
 // runs it: a per-user install with the user's own Start menu entry and installed programs'
 // entry, the program run from it, the uninstaller taking it all away, an upgrade that finds
-// the copy already installed, and one that closes the radial running from it first. Each test
-// on a Wine desktop of its own, on the build's prefix cleared of every install before and after
-// (a fresh prefix for each would take longer than all of these tests).
+// the copy already installed, an upgrade and an uninstall that close the radial running from
+// it first, and the installer's manifest. Each test on a Wine desktop of its own, on the
+// build's prefix cleared of every install before and after (a fresh prefix for each would take
+// longer than all of these tests).
 #include <gtest/gtest.h>
 
 #include <cstdint>
