@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  ./scripts/setup.sh run wayland
+elif [ -n "${DISPLAY:-}" ]; then
   ./scripts/setup.sh run
 else
   ./scripts/setup.sh run preview

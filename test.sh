@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layout of the C++ files, builds, and runs every test:
+# Installs what is missing, checks the layout of the C++ files and that every path the documents
+# name is there, builds, and runs every test:
 # the Linux build and its tests (unit, the real program end to end on every desktop of the
 # matrix, the package); radial for Windows, cross-built, with its unit tests under Wine and its
 # row of the matrix; the page, built with Emscripten, in headless Chromium; then the unit tests
@@ -14,6 +15,7 @@ cd "$(dirname "$0")"
 
 ./scripts/setup.sh all
 ./scripts/check_format.sh
+./scripts/check_doc_paths.sh
 
 jobs=$(nproc)
 

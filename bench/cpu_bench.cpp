@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "bench/statistics.hpp"
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/process.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::bench {

@@ -24,7 +24,10 @@
 #include <vector>
 
 #include "bench/statistics.hpp"
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/frames.hpp"
+#include "tests/e2e/harness/process.hpp"
+#include "tests/e2e/harness/wayland.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 #include "tests/support/decoded_image.hpp"
 #include "window/geometry.hpp"
 

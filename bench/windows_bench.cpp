@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/statistics.hpp"
+#include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/wine.hpp"
 #include "window/geometry.hpp"
 

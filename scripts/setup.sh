@@ -3,6 +3,7 @@
 # is there; safe to run again. Runs apt-get as root, through sudo when not root.
 #
 #   scripts/setup.sh run        building and running radial (./run.sh)
+#   scripts/setup.sh wayland    with run, on a Wayland desktop: the window's title bar
 #   scripts/setup.sh preview    with run, where there is no display: the virtual X server the
 #                               preview runs radial on, and the GIF it writes (./run.sh)
 #   scripts/setup.sh test       the Linux tests: GoogleTest, GMock, Google Benchmark, the
@@ -20,6 +21,11 @@ groups[run]="
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libwayland-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev
+"
+# wayland: with run, on a Wayland desktop: the title bar libdecor draws round the window where
+# the compositor draws none (GNOME's), with its close box.
+groups[wayland]="
+  libdecor-0-plugin-1-cairo
 "
 # preview: the virtual X server and its authority, xdotool to park its pointer, ImageMagick to
 # write the GIF.
@@ -56,7 +62,7 @@ groups[web]="
 "
 
 if [ $# -eq 0 ]; then
-  echo "usage: scripts/setup.sh run|preview|test|windows|web|all ..." >&2
+  echo "usage: scripts/setup.sh run|wayland|preview|test|windows|web|all ..." >&2
   exit 2
 fi
 wanted=()
@@ -66,7 +72,7 @@ for group in "$@"; do
   elif [ -n "${groups[$group]+set}" ]; then
     wanted+=("$group")
   else
-    echo "setup: no group \"$group\" (run, preview, test, windows, web, all)" >&2
+    echo "setup: no group \"$group\" (run, wayland, preview, test, windows, web, all)" >&2
     exit 2
   fi
 done
@@ -97,9 +103,3 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-groups[run]="
-  build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libwayland-dev
-  libturbojpeg0-dev libjpeg62-turbo-dev
-  libpng-dev
-"

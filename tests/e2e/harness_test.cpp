@@ -4,7 +4,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/frames.hpp"
+#include "tests/e2e/harness/process.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::e2e {

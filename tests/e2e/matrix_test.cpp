@@ -1,21 +1,24 @@
 // The end-to-end matrix: the program's core behaviour on every desktop it meets, one table of
-// scenarios over one table of desktops (plain X, X window managers, Wayland compositors; the
-// Windows build under Wine where the build knows one, RADIAL_WINDOWS_PROGRAM; the page in
-// headless Chromium where it knows the page, RADIAL_PAGE_DIR). Each scenario starts the
-// program once and checks what that one run can show; each ends the program and checks it
-// ended with status 0 and said nothing. A scenario that needs what a desktop cannot do is
-// reported as skipped there, with the reason.
+// scenarios over the one table of desktops (harness/desktops.cpp: plain X, X window managers,
+// Wayland compositors; the Windows build under Wine where the build knows one,
+// RADIAL_WINDOWS_PROGRAM; the page in headless Chromium where it knows the page,
+// RADIAL_PAGE_DIR). Each scenario starts the program once and checks what that one run can
+// show; each ends the program and checks it ended with status 0 and said nothing. A scenario
+// that needs what a desktop cannot do is reported as skipped there, with the row's reason.
 #include <iostream>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
 
-// The desktop's name, how the program ended and the size limits, in a failure message.
-void PrintTo(DesktopKind kind, std::ostream* out) { *out << DesktopName(kind); }
+// The row, how the program ended and the size limits, in a failure message.
+void PrintTo(const DesktopRow& row, std::ostream* out) { *out << row.name; }
 void PrintTo(const ExitStatus& status, std::ostream* out) { *out << status.Describe(); }
 void PrintTo(const SizeLimits& limits, std::ostream* out) {
   *out << "min " << limits.min_width << " x " << limits.min_height << ", max " << limits.max_width
@@ -24,27 +27,36 @@ void PrintTo(const SizeLimits& limits, std::ostream* out) {
 
 namespace {
 
-constexpr DesktopKind kDesktops[] = {
-    DesktopKind::kPlainX,   DesktopKind::kOpenbox, DesktopKind::kFluxbox, DesktopKind::kI3,
-    DesktopKind::kWeston,   DesktopKind::kSway,    DesktopKind::kCage,
+// The program of a build, where this build of the tests knows it: the Linux one always, the
+// Windows build's radial.exe and the page's folder where CMake was told where they are.
+std::optional<std::string> ProgramOf(Build build) {
+  switch (build) {
+    case Build::kLinux:
+      return RADIAL_PROGRAM;
+    case Build::kWindows:
 #ifdef RADIAL_WINDOWS_PROGRAM
-    DesktopKind::kWine,
+      return RADIAL_WINDOWS_PROGRAM;
+#else
+      return std::nullopt;
 #endif
+    case Build::kPage:
 #ifdef RADIAL_PAGE_DIR
-    DesktopKind::kChromium,
+      return RADIAL_PAGE_DIR;
+#else
+      return std::nullopt;
 #endif
-};
+  }
+  return std::nullopt;
+}
 
-// The program a desktop runs: the Windows build's on Wine, the page's folder in Chromium, the
-// Linux one everywhere else.
-std::string ProgramOn([[maybe_unused]] DesktopKind kind) {
-#ifdef RADIAL_WINDOWS_PROGRAM
-  if (kind == DesktopKind::kWine) return RADIAL_WINDOWS_PROGRAM;
-#endif
-#ifdef RADIAL_PAGE_DIR
-  if (kind == DesktopKind::kChromium) return RADIAL_PAGE_DIR;
-#endif
-  return RADIAL_PROGRAM;
+// The rows that run `build`'s program, where it is known.
+std::vector<DesktopRow> RowsOf(Build build) {
+  std::vector<DesktopRow> rows;
+  if (!ProgramOf(build)) return rows;
+  for (const DesktopRow& row : DesktopRows()) {
+    if (row.build == build) rows.push_back(row);
+  }
+  return rows;
 }
 
 // The designed caption, blanks included.
@@ -67,8 +79,8 @@ class Matrix : public testing::Test {
   }
 
   // The desktop's session, and the program started on it; fails when its window never shows.
-  void StartOn(DesktopKind kind) {
-    desktop_ = MakeDesktop(kind, ProgramOn(kind));
+  void StartOn(const DesktopRow& row) {
+    desktop_ = row.make(row, *ProgramOf(row.build));
     ASSERT_TRUE(desktop_->Start()) << "the program's window never showed on " << desktop_->Name();
     screen_.emplace(desktop_->Looks(*frames_));
   }
@@ -99,13 +111,20 @@ class Matrix : public testing::Test {
   std::optional<Screen> screen_;
 };
 
-std::string DesktopParamName(const testing::TestParamInfo<DesktopKind>& info) {
-  return DesktopName(info.param);
-}
+std::string RowName(const testing::TestParamInfo<DesktopRow>& info) { return info.param.name; }
+
+// Each scenario over the rows of each build, the tests named for the build ("Linux/...",
+// "Windows/...", "Page/..."): CTest gives each build's tests their label by that name.
+#define RADIAL_INSTANTIATE_FOR_EVERY_BUILD(suite, rows, name)            \
+  INSTANTIATE_TEST_SUITE_P(Linux, suite, rows(Build::kLinux), name);     \
+  INSTANTIATE_TEST_SUITE_P(Windows, suite, rows(Build::kWindows), name); \
+  INSTANTIATE_TEST_SUITE_P(Page, suite, rows(Build::kPage), name)
+
+auto Rows(Build build) { return testing::ValuesIn(RowsOf(build)); }
 
 // ---- The window and the start run -------------------------------------------------------
 
-class MatrixWindow : public Matrix, public testing::WithParamInterface<DesktopKind> {};
+class MatrixWindow : public Matrix, public testing::WithParamInterface<DesktopRow> {};
 
 // The window shows its caption, exactly, keeps the designed client area and asks to keep it
 // (min == max, so that no desktop resizes or tiles it), and plays the start run from frame 0
@@ -127,14 +146,14 @@ TEST_P(MatrixWindow, ShowsItsCaptionAtItsFixedSizeAndPlaysTheStartRunExactly) {
   EXPECT_TRUE(exact.edge_intact);
 
   EXPECT_EQ(desktop_->Caption(), std::string(kCaption));
-  if (CapabilitiesOf(GetParam()).has_size_limits) {
+  if (const char* why = GetParam().not_applicable.size_limits; why == nullptr) {
     EXPECT_EQ(desktop_->AskedSizeLimits(),
               (SizeLimits{kClientWidth, kClientHeight, kClientWidth, kClientHeight}))
         << "the window does not ask for min == max == 512 x 384";
   } else {
     // Said, not passed over: the run's output and its XML report carry it.
-    RecordProperty("not_applicable", "size limits: this desktop has none to read");
-    std::cout << "not applicable on " << desktop_->Name() << ": the size limits\n";
+    RecordProperty("not_applicable", std::string("size limits: ") + why);
+    std::cout << "not applicable on " << desktop_->Name() << ": the size limits: " << why << "\n";
   }
   const ScreenSize size = desktop_->ClientAreaSize();
   EXPECT_EQ(size.width, kClientWidth);
@@ -142,7 +161,7 @@ TEST_P(MatrixWindow, ShowsItsCaptionAtItsFixedSizeAndPlaysTheStartRunExactly) {
   EXPECT_EQ(desktop_->ProgramErrors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, MatrixWindow, testing::ValuesIn(kDesktops), DesktopParamName);
+RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixWindow, Rows, RowName);
 
 // ---- The keyboard -----------------------------------------------------------------------
 
@@ -162,7 +181,7 @@ constexpr Keyboard kKeyboards[] = {
 };
 
 class MatrixKeys : public Matrix,
-                   public testing::WithParamInterface<std::tuple<DesktopKind, Keyboard>> {
+                   public testing::WithParamInterface<std::tuple<DesktopRow, Keyboard>> {
  protected:
   const Keyboard& keyboard() const { return std::get<1>(GetParam()); }
 
@@ -249,17 +268,17 @@ TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
   ExpectEndedWithStatusZeroSayingNothing();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, MatrixKeys,
-                         testing::Combine(testing::ValuesIn(kDesktops),
-                                          testing::ValuesIn(kKeyboards)),
-                         [](const testing::TestParamInfo<MatrixKeys::ParamType>& info) {
-                           return DesktopName(std::get<0>(info.param)) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+auto RowsByKeyboard(Build build) {
+  return testing::Combine(testing::ValuesIn(RowsOf(build)), testing::ValuesIn(kKeyboards));
+}
+std::string RowAndKeyboardName(const testing::TestParamInfo<MatrixKeys::ParamType>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixKeys, RowsByKeyboard, RowAndKeyboardName);
 
 // ---- The pointer ------------------------------------------------------------------------
 
-class MatrixPointer : public Matrix, public testing::WithParamInterface<DesktopKind> {};
+class MatrixPointer : public Matrix, public testing::WithParamInterface<DesktopRow> {};
 
 // A click switches the manual mode on; each move then steps the engine one frame, forward
 // when down or level, back when up; a double-click (also a click: manual mode off) ends the
@@ -302,50 +321,46 @@ TEST_P(MatrixPointer, ClickThenMovesStepTheEngineThenDoubleClickEndsWithStatusZe
   ExpectEndedWithStatusZeroSayingNothing();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, MatrixPointer, testing::ValuesIn(kDesktops), DesktopParamName);
+RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixPointer, Rows, RowName);
 
 // ---- Ended from outside -----------------------------------------------------------------
 
 struct Ending {
   const char* name;
-  bool (*applies)(const Capabilities& capabilities);
-  const char* not_applicable;  // why, where it does not apply
+  const char* NotApplicable::*not_applicable;  // the row's reason it does not apply, if any
   void (*end)(Desktop& desktop);
 };
 
 constexpr Ending kEndings[] = {
-    {"Close", [](const Capabilities& capabilities) { return capabilities.can_close; },
-     "this desktop has no way to close a window", [](Desktop& desktop) { desktop.Close(); }},
-    {"Sigterm", [](const Capabilities& capabilities) { return capabilities.can_signal; },
-     "SIGTERM is no way to ask the program to end here",
-     [](Desktop& desktop) { desktop.Terminate(); }},
+    {"Close", &NotApplicable::close, [](Desktop& desktop) { desktop.Close(); }},
+    {"Sigterm", &NotApplicable::signal, [](Desktop& desktop) { desktop.Terminate(); }},
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 class MatrixEnding : public Matrix,
-                     public testing::WithParamInterface<std::tuple<DesktopKind, Ending>> {};
+                     public testing::WithParamInterface<std::tuple<DesktopRow, Ending>> {};
 
 // Closed the way the desktop closes windows (its close box or command), or sent SIGTERM, the
 // running program ends with status 0.
 TEST_P(MatrixEnding, OfTheRunningProgramFromOutsideWithStatusZero) {
-  const auto& [kind, ending] = GetParam();
-  if (!ending.applies(CapabilitiesOf(kind))) {
-    GTEST_SKIP() << "not applicable on " << DesktopName(kind) << ": " << ending.not_applicable;
+  const auto& [row, ending] = GetParam();
+  if (const char* why = row.not_applicable.*ending.not_applicable) {
+    GTEST_SKIP() << "not applicable on " << row.name << ": " << why;
   }
-  ASSERT_NO_FATAL_FAILURE(StartOn(kind));
+  ASSERT_NO_FATAL_FAILURE(StartOn(row));
   ASSERT_TRUE(WaitForTheStartRun());
   ending.end(*desktop_);
   ExpectEndedWithStatusZeroSayingNothing();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, MatrixEnding,
-                         testing::Combine(testing::ValuesIn(kDesktops),
-                                          testing::ValuesIn(kEndings)),
-                         [](const testing::TestParamInfo<MatrixEnding::ParamType>& info) {
-                           return DesktopName(std::get<0>(info.param)) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+auto RowsByEnding(Build build) {
+  return testing::Combine(testing::ValuesIn(RowsOf(build)), testing::ValuesIn(kEndings));
+}
+std::string RowAndEndingName(const testing::TestParamInfo<MatrixEnding::ParamType>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixEnding, RowsByEnding, RowAndEndingName);
 
 }  // namespace
 }  // namespace radial::e2e

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/process.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::e2e {

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/desktop.hpp"
+#include "tests/e2e/harness/frames.hpp"
+#include "tests/e2e/harness/process.hpp"
+#include "tests/e2e/harness/wayland.hpp"
+#include "tests/e2e/harness/window_manager.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::e2e {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/process.hpp"
 
 namespace {
 

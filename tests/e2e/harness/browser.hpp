@@ -10,9 +10,8 @@
 //   page.Key("Escape");
 //   WaitUntil([&] { return page.Ended(); });
 //
-// The same page is a row of the end-to-end matrix (MakeDesktop(DesktopKind::kChromium, ...),
-// page_desktop.cpp). Nothing here asserts; a driver that fails or does not answer throws
-// HarnessError.
+// The same page is a row of the end-to-end matrix (MakePageDesktop, page_desktop.cpp). Nothing here
+// asserts; a driver that fails or does not answer throws HarnessError.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/frames.hpp"
+#include "tests/e2e/harness/process.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 
 namespace radial::e2e {
 

@@ -1,4 +1,6 @@
 // Telling which frame a capture of the client area shows, and watching it change.
+#include "tests/e2e/harness/frames.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <thread>
 #include <utility>
 
-#include "tests/e2e/harness/x_harness.hpp"
 #include "tests/support/decoded_image.hpp"
 #include "window/geometry.hpp"
 

@@ -1,5 +1,5 @@
 // Input through xdotool, which sends real key and pointer events through XTEST.
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 
 namespace radial::e2e {
 

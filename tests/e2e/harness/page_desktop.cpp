@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/e2e/harness/browser.hpp"
+#include "tests/e2e/harness/desktop_kinds.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::e2e {
@@ -46,7 +47,8 @@ constexpr ScreenSize kLoadedViewport{800, 600};
 
 class PageDesktop : public Desktop {
  public:
-  explicit PageDesktop(const std::string& page_folder) : page_(PageSetup(page_folder)) {
+  PageDesktop(std::string name, const std::string& page_folder)
+      : name_(std::move(name)), page_(PageSetup(page_folder)) {
     Capture cleared;
     cleared.width = kClientWidth;
     cleared.height = kClientHeight;
@@ -55,7 +57,7 @@ class PageDesktop : public Desktop {
     cleared_digest_ = CanvasDigest(cleared);
   }
 
-  std::string Name() const override { return DesktopName(DesktopKind::kChromium); }
+  std::string Name() const override { return name_; }
 
   // A fresh tab on the page, until the program has drawn on its canvas; false when it fails
   // first (the page shows a failure line) or never draws.
@@ -142,14 +144,15 @@ class PageDesktop : public Desktop {
     return std::nullopt;
   }
 
+  std::string name_;
   BrowserPage page_;
   std::uint32_t cleared_digest_ = 0;  // the canvas all Form1's background, at scale 1
 };
 
 }  // namespace
 
-std::unique_ptr<Desktop> MakePageDesktop(const std::string& page_folder) {
-  return std::make_unique<PageDesktop>(page_folder);
+std::unique_ptr<Desktop> MakePageDesktop(std::string name, const std::string& page_folder) {
+  return std::make_unique<PageDesktop>(std::move(name), page_folder);
 }
 
 }  // namespace radial::e2e

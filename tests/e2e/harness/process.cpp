@@ -1,6 +1,8 @@
 // Child processes for the harness: environments, posix_spawn with captured output (or pipes
 // for a conversation in lines), waiting with a limit, resident memory, and adopting what a
 // child leaves behind.
+#include "tests/e2e/harness/process.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,8 +19,6 @@
 #include <sstream>
 #include <thread>
 #include <utility>
-
-#include "tests/e2e/harness/x_harness.hpp"
 
 extern char** environ;
 
@@ -346,6 +346,10 @@ std::vector<std::string> ChildrenOfThisProcess() {
                        state);
   }
   return children;
+}
+
+std::string Tail(const std::string& text, std::size_t characters) {
+  return text.size() <= characters ? text : "..." + text.substr(text.size() - characters);
 }
 
 }  // namespace radial::e2e

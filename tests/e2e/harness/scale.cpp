@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/frames.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 
 namespace radial::e2e {
 

@@ -1,6 +1,8 @@
 // The harness's Wayland side: a private Wayland compositor (weston, sway or cage) nested in the
 // harness's Xvfb, finding the program's client area inside its output window, and reading the
 // program's Wayland trace.
+#include "tests/e2e/harness/wayland.hpp"
+
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -16,7 +18,6 @@
 #include <regex>
 #include <sstream>
 
-#include "tests/e2e/harness/x_harness.hpp"
 #include "window/geometry.hpp"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with the names above.

@@ -20,7 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/process.hpp"
+#include "tests/e2e/harness/window_manager.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 
 namespace radial::e2e {
 

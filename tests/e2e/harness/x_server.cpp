@@ -1,5 +1,7 @@
 // The harness's X side: a private Xvfb, connections to it, finding and watching windows,
 // capturing them, and the close request.
+#include "tests/e2e/harness/x_server.hpp"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,8 +17,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-
-#include "tests/e2e/harness/x_harness.hpp"
 
 namespace radial::e2e {
 namespace {

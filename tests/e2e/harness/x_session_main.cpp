@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness/x_harness.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::e2e {

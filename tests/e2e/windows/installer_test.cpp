@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/frames.hpp"
+#include "tests/e2e/harness/process.hpp"
 #include "tests/e2e/harness/wine.hpp"
 #include "tests/e2e/session.hpp"
 

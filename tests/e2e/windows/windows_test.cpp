@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/wine.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/support/decoded_image.hpp"
