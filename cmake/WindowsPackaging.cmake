@@ -1,8 +1,9 @@
 # The Windows installer: `cpack -G NSIS` in build-windows (scripts/windows.sh runs it) makes
-# radial-<version>-win64.exe with Debian's NSIS. It installs radial.exe and the licence into
-# Program Files\radial, adds a Start menu entry with the program's icon and an uninstaller,
-# and lists the program under the installed programs (with its icon, version and publisher).
-# Silent: radial-<version>-win64.exe /S /D=<folder>, and <folder>\Uninstall.exe /S.
+# radial-<version>-win64.exe with Debian's NSIS, from our own script
+# (data/windows/NSIS.template.in, which says what it does): per user and without administrator
+# rights, radial.exe and the licence into %LOCALAPPDATA%\Programs\radial, a Start menu entry
+# and the entry under the user's installed programs; an upgrade replaces the registered copy.
+# Silent: radial-<version>-win64.exe /S [/D=<folder>], and <folder>\Uninstall.exe /S.
 install(TARGETS radial RUNTIME DESTINATION .)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
 
@@ -19,18 +20,23 @@ set(CPACK_STRIP_FILES ON)
 # Installing needs only what is installed built, not the tests and benchmarks.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-# The Start menu entry: Start menu\Programs\radial\Radial, opening radial.exe.
-set(CPACK_PACKAGE_EXECUTABLES radial Radial)
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# Our script in place of CPack's, whose installer asks for administrator rights and installs
+# for every user.
+set(CPACK_MODULE_PATH "${PROJECT_SOURCE_DIR}/data/windows")
+# The Start menu entry (Start menu\Programs\radial) and the installed programs' name.
 set(CPACK_NSIS_DISPLAY_NAME radial)
 set(CPACK_NSIS_PACKAGE_NAME radial)
 set(CPACK_NSIS_MUI_ICON "${RADIAL_ICO}")
 set(CPACK_NSIS_MUI_UNIICON "${RADIAL_ICO}")
-# The icon the installed programs list shows: the program's own.
+# The program: what the Start menu entry and "Run radial" start, whose icon the installed
+# programs list shows, and whose running copy an upgrade closes.
 set(CPACK_NSIS_INSTALLED_ICON_NAME radial.exe)
-set(CPACK_NSIS_MUI_FINISHPAGE_RUN radial.exe)
 # A 64-bit installer, like the program: a 64-bit Windows needs nothing 32-bit to run it.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The script's own values. The window class is the one window/win32/win32_forms.cpp registers:
+# an upgrade finds a running radial by it.
+set(CPACK_RADIAL_WINDOW_CLASS radial)
+set(CPACK_RADIAL_FILE_VERSION "${PROJECT_VERSION}.0")
+set(CPACK_RADIAL_COPYRIGHT "Copyright (c) 2026 ${CPACK_PACKAGE_VENDOR} (MIT License)")
 
 include(CPack)

@@ -2,16 +2,14 @@
 // the frames exact, the keys of both keyboards, the manual mode, Escape, the double-click and
 // the close box) are the matrix's, in its Wine row. Here: the frames decoded byte for byte as
 // on Linux, Escape the moment the window shows, a failing frame's message box and status, the
-// window at a scale, the installer; and what the matrix has no scenario for: the pace set by
-// the pointer, a double-click on the inactive window, and the ways out that only Windows has.
+// window at a scale; and what the matrix has no scenario for: the pace set by the pointer, a
+// double-click on the inactive window, and the ways out that only Windows has. The installer's
+// tests are installer_test.cpp's.
 // Each test on a Wine desktop of its own (WineDesktop).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -238,54 +236,6 @@ TEST_F(WindowsTest, A192DpiDesktopDrawsTheWindowAtScaleTwo) {
   EXPECT_EQ(screen_->Look().difference, 0.0);
   program_.Key("Escape");
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
-}
-
-// The installer, silently into a temporary folder: the program, its licence, the uninstaller,
-// a Start menu entry and the entry under the installed programs; the installed program runs;
-// a silent uninstall takes all of it away again.
-TEST_F(WindowsTest, InstallerInstallsARunningProgramAndTheUninstallerRemovesIt) {
-  namespace fs = std::filesystem;
-  std::string folder_template = testing::TempDir() + "radial-install-XXXXXX";
-  ASSERT_NE(mkdtemp(folder_template.data()), nullptr);
-  const fs::path folder = folder_template;
-  const Finished windows_path = desktop_.RunToEnd({"winepath", "-w", folder.string()});
-  std::string install_dir = windows_path.standard_output;
-  while (!install_dir.empty() && (install_dir.back() == '\n' || install_dir.back() == '\r')) {
-    install_dir.pop_back();
-  }
-  const std::string installer = Exe("radial-1.0.0-win64.exe");
-  ASSERT_TRUE(fs::exists(installer)) << installer;
-
-  const Finished installed = desktop_.RunToEnd({installer, "/S", "/D=" + install_dir});
-  ASSERT_EQ(installed.status, kExitedCleanly) << installed.standard_error;
-  for (const char* file : {"radial.exe", "LICENSE.txt", "Uninstall.exe"}) {
-    EXPECT_TRUE(fs::exists(folder / file)) << file;
-  }
-  const fs::path start_menu =
-      fs::path(desktop_.prefix()) / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs";
-  EXPECT_TRUE(fs::exists(start_menu / "radial/Radial.lnk"));
-  const std::string uninstall_key =
-      "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\radial";
-  const Finished listed = desktop_.RunToEnd({"reg", "query", uninstall_key});
-  EXPECT_EQ(listed.status, kExitedCleanly);
-  EXPECT_NE(listed.standard_output.find("DisplayIcon"), std::string::npos)
-      << listed.standard_output;
-
-  ASSERT_NO_FATAL_FAILURE(Start((folder / "radial.exe").string()));
-  EXPECT_TRUE(screen_->WaitForAnyFrame().has_value());
-  program_.Key("Escape");
-  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
-
-  // The uninstaller copies itself away and returns at once; its copy does the work.
-  const Finished uninstalled = desktop_.RunToEnd({(folder / "Uninstall.exe").string(), "/S"});
-  EXPECT_EQ(uninstalled.status, kExitedCleanly);
-  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(folder / "radial.exe"); }));
-  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(folder); })) << "the folder is left";
-  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(start_menu / "radial"); }));
-  EXPECT_NE(desktop_.RunToEnd({"reg", "query", uninstall_key}).status, kExitedCleanly)
-      << "still listed under the installed programs";
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 }
 
 }  // namespace
