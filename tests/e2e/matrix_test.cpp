@@ -5,6 +5,8 @@
 // RADIAL_PAGE_DIR). Each scenario starts the program once and checks what that one run can
 // show; each ends the program and checks it ended with status 0 and said nothing. A scenario
 // that needs what a desktop cannot do is reported as skipped there, with the row's reason.
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -64,6 +66,10 @@ static_assert(std::string_view(kCaption).size() == 86);
 
 // A client pixel column of the view, clear of its edge, where the pointer goes.
 constexpr int kColumn = 200;
+
+// A tick of the start pace, the pace the keys' runs go at with the pointer parked off the view.
+constexpr std::chrono::nanoseconds kTick = std::chrono::milliseconds(100);
+constexpr std::chrono::nanoseconds kOneNanosecond{1};
 
 class Matrix : public testing::Test {
  public:
@@ -186,8 +192,8 @@ class MatrixKeys : public Matrix,
   const Keyboard& keyboard() const { return std::get<1>(GetParam()); }
 
   // From a stop on `stopped_on`, a run command moves two frames on the next tick and one a
-  // tick after that. The last frame seen running.
-  std::optional<int> ExpectRun(Key key, int direction, int stopped_on) {
+  // tick after that. The last sighting of it running.
+  std::optional<Screen::Sighting> ExpectRun(Key key, int direction, int stopped_on) {
     desktop_->Type(key);
     const std::vector<Screen::Sighting> seen = screen_->WatchChanges(8);
     const std::string sequence =
@@ -209,7 +215,7 @@ class MatrixKeys : public Matrix,
       if (moved == 1) ++single_steps;
     }
     EXPECT_GE(single_steps, static_cast<int>(seen.size() - first_move) - 2) << sequence;
-    return seen.back().frame;
+    return seen.back();
   }
 };
 
@@ -249,16 +255,23 @@ TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
                               {keyboard().run_backward, -1, keyboard().step_back}};
   for (const RunThenStop& run : runs) {
     SCOPED_TRACE(std::string(KeyName(run.run)) + " then " + KeyName(run.stop));
-    const std::optional<int> last_seen = ExpectRun(run.run, run.direction, standing);
+    const std::optional<Screen::Sighting> last_seen = ExpectRun(run.run, run.direction, standing);
     ASSERT_TRUE(last_seen.has_value());
     desktop_->Type(run.stop);
+    const auto typed = std::chrono::steady_clock::now();
     const std::optional<int> now_stopped = screen_->WaitForStill(kStillSpan);
     ASSERT_TRUE(now_stopped.has_value()) << "the run never stopped";
-    // The key reaches the program within a tick or two of the last sighting; a stop that
-    // stepped would land one further back or on, a stop that did not take never comes to
-    // rest.
-    const int ran_on = FrameAt(ForwardStep(*last_seen, *now_stopped) * run.direction, 0);
-    EXPECT_LE(ran_on, 2) << "last seen " << *last_seen << ", stopped on " << *now_stopped;
+    // The key reaches the program at its next tick after it is typed; the run goes on one
+    // frame a tick until then, from the last sighting, however late a loaded machine typed
+    // it. A stop that stepped would land one further back (a whole turn on, here) or on; a
+    // stop that did not take never comes to rest.
+    const auto typed_after = typed - last_seen->at;
+    const int ticks_until_typed = static_cast<int>((typed_after + kTick - kOneNanosecond) / kTick);
+    const int ran_on = FrameAt(ForwardStep(last_seen->frame, *now_stopped) * run.direction, 0);
+    EXPECT_LE(ran_on, std::max(ticks_until_typed, 1) + 1)
+        << "last seen " << last_seen->frame << ", stopped on " << *now_stopped << ", typed "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(typed_after).count()
+        << " ms after";
     standing = *now_stopped;
   }
 
