@@ -17,9 +17,11 @@ const kFiles = [
   'icon256.png',
 ];
 
+// The copy is made as the page is installed, from the browser's HTTP cache where the server lets
+// it keep the files, so that the visit does not fetch them all twice.
 self.addEventListener('install', event => {
   event.waitUntil(caches.open(kCache)
-                      .then(cache => cache.addAll(kFiles.map(file => new Request(file, {cache: 'reload'}))))
+                      .then(cache => cache.addAll(kFiles))
                       .then(() => self.skipWaiting()));
 });
 

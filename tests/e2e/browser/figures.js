@@ -65,18 +65,23 @@ async function CpuShares(browser, span) {
   const processes = await ChromiumProcesses(browser);
   const renderers = processes.filter(info => info.type === 'renderer').map(info => info.id);
   const all = processes.map(info => info.id);
-  const Sum = ids => ids.reduce((sum, id) => {
+  // Each process's time, where it can be read; only processes alive at both ends count (a tab
+  // closed before, or a service worker's process, may end within the span).
+  const Times = () => new Map(all.flatMap(id => {
     try {
-      return sum + CpuNanoseconds(id);
+      return [[id, CpuNanoseconds(id)]];
     } catch (error) {
-      return sum;
+      return [];
     }
-  }, 0);
-  const before = [Sum(renderers), Sum(all), process.hrtime.bigint()];
+  }));
+  const before = Times();
+  const start = process.hrtime.bigint();
   await Sleep(span);
-  const after = [Sum(renderers), Sum(all), process.hrtime.bigint()];
-  const wall = Number(after[2] - before[2]);
-  return {renderer: (after[0] - before[0]) / wall, all: (after[1] - before[1]) / wall};
+  const after = Times();
+  const wall = Number(process.hrtime.bigint() - start);
+  const Spent = ids => ids.filter(id => before.has(id) && after.has(id))
+                           .reduce((sum, id) => sum + after.get(id) - before.get(id), 0);
+  return {renderer: Spent(renderers) / wall, all: Spent(all) / wall};
 }
 
 async function Main() {
