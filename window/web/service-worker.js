@@ -9,6 +9,7 @@ const kFiles = [
   './',
   'index.html',
   'radial.js',
+  'radial.wasm',
   'manifest.webmanifest',
   'icon32.png',
   'icon48.png',

@@ -26,7 +26,7 @@
 namespace radial::e2e {
 
 struct BrowserSetup {
-  std::string page_folder;     // index.html with radial.js, its WebAssembly inside
+  std::string page_folder;     // index.html with radial.js and radial.wasm, and the rest
   std::string driver_script;   // driver.js
   std::string driver_modules;  // the node_modules folder where `npm ci` put puppeteer-core
 };
