@@ -1,6 +1,7 @@
-// The page's forms run time: the canvas taken as Form1, the html5.h callbacks that record the
-// browser's events, the one switch that turns recorded events into handler calls, and
-// painting the view.
+// The page's forms run time: the canvas taken as Form1 and fitted to the page's width, the
+// html5.h callbacks that record the browser's events (with what page_library.js records: the
+// fingers, the page's width), the one switch that turns recorded events into input pipeline
+// calls, and painting the view.
 #include "window/web/page_forms.hpp"
 
 #include <emscripten.h>

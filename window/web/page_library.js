@@ -1,7 +1,9 @@
 // The page's side of the forms run time (linked with --js-library): the canvas that is Form1,
-// the frame holders kept as canvases of their own, drawing, and what the page says when the
-// program has ended or failed. The C++ side (page_forms.cpp) decides what is drawn where; every
-// position and size here is in the canvas's backing-store pixels.
+// the frame holders kept as canvases of their own, drawing, what the page says when the program
+// has ended or failed, and the input html5.h does not watch: fingers (pointer events), the
+// page's width and the command buttons. The C++ side (page_forms.cpp) decides what is drawn
+// where and what input means; every position and size here is in the canvas's backing-store
+// pixels, but for the canvas's size on the page.
 mergeInto(LibraryManager.library, {
   $RadialPage: {
     canvas: null,
