@@ -49,6 +49,11 @@ class ClickPairing {
   ClickAction Press(int clicks, bool views);
   // A release; `over_view` says whether the pointer is still over the frame view.
   ClickAction Release(bool over_view);
+  // The press held is no click, and the next quick press starts afresh: a finger's drag.
+  void Forget() {
+    quick_presses_ = 0;
+    click_pending_ = false;
+  }
 
  private:
   int quick_presses_ = 0;       // the view's presses in the current run of quick presses

@@ -42,6 +42,39 @@ void InputPipeline::CaptureLost() {
   capture_.Release(~0);
 }
 
+void InputPipeline::TouchDown(const PointerAt& at, int taps) {
+  touch_ = Touch{{at.x, at.y}};
+  Press(at, kLeftButton, taps);
+}
+
+void InputPipeline::TouchMove(const PointerAt& at) {
+  if (!touch_) return;
+  if (!touch_->drag) {
+    // Compared in view pixels' worth of client pixels, so the slop is the same at every scale.
+    const long long slop = static_cast<long long>(kTouchSlop) * at.area.scale;
+    const long long dx = at.x - touch_->down.x;
+    const long long dy = at.y - touch_->down.y;
+    if (dx * dx + dy * dy <= slop * slop) return;
+    touch_->drag = true;
+    click_pairing_.Forget();
+  }
+  Move(at, kLeftButton, 0);
+}
+
+void InputPipeline::TouchUp(const PointerAt& at) {
+  if (!touch_) return;
+  // The lift of a tap says where it is no more than its press did: the finger made no move.
+  Release(touch_->drag ? at : PointerAt{touch_->down.x, touch_->down.y, at.area}, kLeftButton);
+  touch_.reset();
+}
+
+void InputPipeline::TouchCancel() {
+  if (!touch_) return;
+  click_pairing_.Forget();
+  CaptureLost();
+  touch_.reset();
+}
+
 void InputPipeline::Typed(std::string_view utf8) {
   made_up_moves_.IsMadeUp(PointerNotice::kOther);
   TypedText text(utf8);

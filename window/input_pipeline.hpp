@@ -16,6 +16,9 @@
 
 namespace radial {
 
+// How far a finger may travel, in view pixels, and still make a tap (InputPipeline).
+inline constexpr int kTouchSlop = 8;
+
 // Where a pointer input happened: a point in client pixels, in the client area as the window
 // has it now. While a button holds the pointer it may lie beyond the client area, negative
 // left of or above it.
@@ -56,6 +59,18 @@ struct PointerAt {
 // where the pointer was, as SDL counts it when it drops moves to its last position itself. A
 // pointer that leaves the window and comes back to the very pixel of its last input made no
 // move the view can see.
+//
+// A finger on a touch screen is the pointer too, with the left button down while it touches,
+// fed through the Touch calls. It has no hover: a finger that is not down is nowhere, so it
+// makes no move between touches, and a touch that does not travel makes none at all. So a tap
+// is a press and a release in one place: a Click (two quick taps: Click, DblClick), and no
+// move, so it sets no pace; a tap that enters manual mode steps nothing and leaves the pace as
+// it was. A finger never lies perfectly still: until it has travelled more than kTouchSlop view
+// pixels from where it came down, its moves are none and the touch is still a tap. Beyond that
+// the touch is a drag: from that move on every move is a move with the left button held, as a
+// mouse's drag is (in manual mode it turns the engine a frame a move; in normal mode it sets
+// the pace where the finger is), and lifting the finger after a drag is no click, so the mode
+// stays as it was. A cancelled touch (the browser took the gesture) is neither.
 class InputPipeline {
  public:
   // Connects the event procedures the pipeline calls; before the first input.
@@ -78,6 +93,16 @@ class InputPipeline {
   // One KeyPress code as the platform gives it: a UTF-16 unit typed (Windows gives its
   // characters so), or the code of a key that types no text (kEscapeCode, kEnterCode, ...).
   void Key(std::int16_t code);
+
+  // A finger came down at `at`; `taps` is the platform's count of quick taps in one place
+  // (1, 2, ...), as a press's clicks.
+  void TouchDown(const PointerAt& at, int taps);
+  // The finger that is down moved to `at`.
+  void TouchMove(const PointerAt& at);
+  // The finger was lifted at `at`.
+  void TouchUp(const PointerAt& at);
+  // The touch was cancelled: no move, click or lift of it follows.
+  void TouchCancel();
 
   // The window system's own notice that the pointer left the window, where a platform makes
   // up a move for it (MadeUpMoves: SDL on X).
@@ -103,6 +128,12 @@ class InputPipeline {
   PointerCapture capture_;
   ClickPairing click_pairing_;
   std::optional<ClientPoint> last_;  // where the pointer already was: none before any input
+  // The finger that is down: where it came down, and whether it has become a drag.
+  struct Touch {
+    ClientPoint down;
+    bool drag = false;
+  };
+  std::optional<Touch> touch_;
 };
 
 }  // namespace radial

@@ -1,6 +1,7 @@
 // The choice of the window's scale: reading each source, in order, and the fit rule.
 #include "window/scale.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -71,6 +72,16 @@ int AskedScale(const ScaleSources& sources) {
   if (const auto dpi = ScaleFromDpiText(sources.xft_dpi)) return *dpi;
   if (const auto display = ScaleFromDisplay(sources.display_scale)) return *display;
   return 1;
+}
+
+FittedView FitViewToWidth(double density, double usable_width) {
+  ScaleSources sources;
+  sources.display_scale = density;
+  if (!(usable_width < kClientWidth)) return {AskedScale(sources), double{kClientWidth}};
+  if (!(density > 0.0) || !std::isfinite(density)) density = 1.0;
+  const double blocks = std::floor(usable_width * density / kClientWidth);
+  if (blocks < 1.0) return {1, std::max(usable_width, 1.0)};
+  return {static_cast<int>(blocks), kClientWidth * blocks / density};
 }
 
 int ChooseScale(const ScaleSources& sources) {

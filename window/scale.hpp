@@ -57,6 +57,21 @@ int AskedScale(const ScaleSources& sources);
 // around it would not fit in the usable area.
 int ChooseScale(const ScaleSources& sources);
 
+// A view that must fit a width it does not choose, as a page's does the browser's: its scale
+// (view pixels drawn as scale x scale pixels of the screen) and its width in the host's own
+// units (a page's CSS pixels), on a screen of `density` pixels to one such unit
+// (devicePixelRatio). Where the designed width fits, the view keeps it, at the scale the
+// density asks for (AskedScale), as before any fitting. Narrower, the view shrinks to the
+// widest whole number of screen pixels per view pixel that fits, and is drawn at that scale,
+// so each view pixel is still a sharp block. Where even one screen pixel per view pixel does
+// not fit, it takes the width there is, at scale 1, and the browser shrinks it.
+struct FittedView {
+  int scale = 1;
+  double width = 0.0;
+  friend bool operator==(const FittedView&, const FittedView&) = default;
+};
+FittedView FitViewToWidth(double density, double usable_width);
+
 // Dots per inch as a scale: dpi / 96 rounded to the nearest whole number, halves down (144
 // gives 1, 192 gives 2, 240 gives 2, 288 gives 3); 0 when that is below 1.
 int ScaleFromDpi(double dpi);

@@ -116,9 +116,10 @@ TEST_F(Page, AtDevicePixelRatioTwoDrawsEveryPixelAsATwoByTwoBlockAndTakesThePoin
 
 // The view has the keyboard from the moment the page loads: "*" stops the start run, and keys
 // the browser names by words (keys that type no character) or characters that are no command
-// change nothing. Typed after the focus has moved on (Tab), "+" runs nothing; a click on the
-// view takes the focus back (a second click leaves the manual mode the first entered, and the
-// animation stays stopped), and then "+" runs it.
+// change nothing. After the focus has moved on (Tab, to the first command button) keys still
+// reach the program, but Enter is the button's, which presses it ("-": run backward); a click
+// on the view takes the focus back (a second click leaves the manual mode the first entered),
+// and "+" runs it.
 TEST_F(Page, TheViewHasTheKeyboardFromTheStartAndAgainWhenClicked) {
   Open();
   const std::optional<int> stopped = Stop();
@@ -129,11 +130,22 @@ TEST_F(Page, TheViewHasTheKeyboardFromTheStartAndAgainWhenClicked) {
   EXPECT_EQ(screen_->WaitForStill(kStillSpan), stopped) << "after keys that are no command";
 
   page_.Key("Tab");
+  EXPECT_EQ(page_.Focus().element, "button");
   page_.Key("+");
-  EXPECT_EQ(screen_->WaitForStill(kStillSpan), stopped) << "a key typed elsewhere ran it";
+  EXPECT_EQ(screen_->WatchChanges(4).size(), 4u) << "\"+\" typed on a button ran nothing";
+  page_.Key("*");
+  const std::optional<int> stopped_again = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped_again.has_value()) << "\"*\" typed on a button did not stop it";
+  page_.Key("Enter");
+  const std::vector<Screen::Sighting> backward = screen_->WatchChanges(4);
+  ASSERT_EQ(backward.size(), 4u) << "Enter on the \"-\" button ran nothing";
+  EXPECT_EQ(backward[3].frame, FrameAt(backward[2].frame, -1)) << SightedFrames(backward);
   page_.MoveTo(kColumn, 100);
   page_.Click();
   page_.Click();
+  EXPECT_EQ(page_.Focus().element, "view");
+  page_.Key("*");
+  ASSERT_TRUE(screen_->WaitForStill(kStillSpan).has_value());
   page_.Key("+");
   EXPECT_EQ(screen_->WatchChanges(4).size(), 4u) << "\"+\" after a click on the view ran nothing";
 }
@@ -241,6 +253,176 @@ TEST_F(Page, WithAFrameThatDoesNotDecodeShowsTheFailureAndDrawsNothing) {
   const std::optional<CanvasCapture> canvas = page_.CaptureCanvas();
   ASSERT_TRUE(canvas.has_value());
   EXPECT_EQ(frames_->Identify(canvas->pixels).frame, -1);
+}
+
+// ---- The page for everyone: a phone, touch, the controls, from disk, offline, accessible ----
+
+// A phone 390 CSS pixels wide at a device pixel ratio of 3, held upright: the page fits its
+// width with nothing to scroll sideways, and the view is drawn at 2 screen pixels a view pixel,
+// shown one backing-store pixel to one screen pixel, every view pixel a sharp 2 x 2 block. Turned
+// on its side the designed width fits, at the density's scale 3; at 320 CSS pixels it shrinks
+// to one screen pixel a view pixel.
+TEST_F(Page, OnAPhoneFitsTheWidthAndDrawsSharpBlocksUprightAndOnItsSide) {
+  page_.LoadPhone({390, 844}, 3);
+  screen_.emplace(page_.ExactLooks(*frames_, 2));
+  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value()) << Described(2);
+  BrowserPage::PageFit fit = page_.Fit();
+  EXPECT_EQ(fit.viewport_width, 390);
+  EXPECT_LE(fit.document_width, fit.viewport_width) << "the page scrolls sideways";
+  EXPECT_EQ(fit.backing_width, 2 * kClientWidth);
+  EXPECT_NEAR(fit.canvas_width * fit.ratio, fit.backing_width, 0.5)
+      << "the backing store is not shown a pixel to a screen pixel";
+  const std::optional<CanvasCapture> canvas = page_.CaptureCanvas();
+  ASSERT_TRUE(canvas.has_value());
+  const std::optional<Capture> view = ViewPixels(canvas->pixels, 2);
+  ASSERT_TRUE(view.has_value()) << "a block of 2 x 2 pixels holds more than one colour";
+  const int shown = frames_->Identify(*view).frame;
+  ASSERT_GE(shown, 0);
+  EXPECT_TRUE(view->pixels == frames_->ClientAreaShowing(shown).pixels) << Described(2);
+  EXPECT_EQ(screen_->WatchChanges(4).size(), 4u) << "the start run does not play";
+
+  struct Turned {
+    ScreenSize viewport;
+    int scale;
+  };
+  for (const Turned turned : {Turned{{844, 390}, 3}, Turned{{320, 568}, 1}}) {
+    page_.SetViewport(turned.viewport);
+    EXPECT_TRUE(WaitUntil([&] { return page_.Fit().backing_width == turned.scale * kClientWidth; }))
+        << turned.viewport.width << " wide: " << page_.Fit().backing_width;
+    fit = page_.Fit();
+    EXPECT_LE(fit.document_width, fit.viewport_width) << turned.viewport.width << " wide scrolls";
+    EXPECT_LE(fit.canvas_width, turned.viewport.width);
+    Screen turned_screen(page_.ExactLooks(*frames_, turned.scale));
+    EXPECT_TRUE(turned_screen.WaitForAnyFrame().has_value()) << turned.viewport.width << " wide";
+  }
+}
+
+// A finger on a phone: a tap enters manual mode and moves nothing (the run goes on until the
+// first move); a drag down turns the engine and stops the run; lifting the finger leaves the
+// engine where it stands and the mode as it was, so a second drag turns it again; a double tap
+// ends the program. (A drag that starts quickly near a tap would be that tap's second press,
+// a double tap, as a press-and-drag right after a click is a double-click: it starts afar.)
+TEST_F(Page, OnAPhoneATapEntersManualModeADragTurnsTheEngineADoubleTapEnds) {
+  page_.LoadPhone({390, 844}, 3);
+  screen_.emplace(page_.ExactLooks(*frames_, 2));
+  ASSERT_TRUE(WaitForTheMainLoop());
+  page_.Tap(260, 200);
+  EXPECT_EQ(screen_->WatchChanges(3).size(), 3u) << "a tap alone stopped the run";
+
+  page_.Drag(80, 40, 80, 200, 8);
+  const std::optional<int> turned = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(turned.has_value()) << "the engine runs on after a drag in manual mode";
+  page_.Drag(80, 200, 80, 60, 6);
+  const std::optional<int> turned_back = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(turned_back.has_value()) << "lifting the finger left manual mode";
+  EXPECT_NE(turned_back, turned) << "the second drag did not turn the engine";
+
+  page_.DoubleTap(150, 100);
+  EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
+  EXPECT_EQ(page_.ErrorLine(), "");
+}
+
+// The command buttons, by mouse on a desktop and by finger on a phone: "*" stops the start run
+// and steps, "/" steps back, "+" runs forward and "-" backward, Escape ends; the view keeps the
+// keyboard's focus throughout.
+struct ControlsCase {
+  const char* name;
+  bool phone;
+};
+
+class PageControls : public Page, public testing::WithParamInterface<ControlsCase> {};
+
+TEST_P(PageControls, RunStopStepAndEndAsTheirKeysDo) {
+  const int scale = GetParam().phone ? 2 : 1;
+  if (GetParam().phone) {
+    page_.LoadPhone({390, 844}, 3);
+  } else {
+    page_.Load();
+  }
+  screen_.emplace(page_.ExactLooks(*frames_, scale));
+  ASSERT_TRUE(WaitForTheMainLoop());
+  page_.PressControl("*");
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value()) << "\"*\" did not stop the start run";
+  page_.PressControl("*");
+  EXPECT_EQ(screen_->WaitForChangeFrom(*stopped), FrameAt(*stopped, 1));
+  page_.PressControl("/");
+  EXPECT_EQ(screen_->WaitForChangeFrom(FrameAt(*stopped, 1)), *stopped);
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), stopped);
+
+  page_.PressControl("+");
+  const std::vector<Screen::Sighting> forward = screen_->WatchChanges(4);
+  ASSERT_EQ(forward.size(), 4u) << "\"+\" ran nothing";
+  EXPECT_EQ(forward[3].frame, FrameAt(forward[2].frame, 1)) << SightedFrames(forward);
+  page_.PressControl("-");
+  const std::vector<Screen::Sighting> backward = screen_->WatchChanges(4);
+  ASSERT_EQ(backward.size(), 4u) << "\"-\" ran nothing";
+  EXPECT_EQ(backward[3].frame, FrameAt(backward[2].frame, -1)) << SightedFrames(backward);
+  EXPECT_EQ(page_.Focus().element, "view") << "a button took the focus";
+
+  page_.PressControl("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
+  EXPECT_EQ(page_.ErrorLine(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, PageControls,
+                         testing::Values(ControlsCase{"Mouse", false},
+                                         ControlsCase{"Finger", true}),
+                         [](const testing::TestParamInfo<ControlsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Opened from disk, where the browser fetches nothing beside the page: it runs, and keys work.
+TEST_F(Page, OpenedFromDiskRuns) {
+  page_.LoadFromDisk();
+  screen_.emplace(page_.ExactLooks(*frames_));
+  ASSERT_TRUE(WaitForTheMainLoop()) << "nothing plays from file://: " << page_.ErrorLine();
+  EXPECT_EQ(screen_->WatchChanges(4).size(), 4u);
+  page_.Key("*");
+  EXPECT_TRUE(screen_->WaitForStill(kStillSpan).has_value());
+  EXPECT_EQ(page_.ErrorLine(), "");
+}
+
+// After one visit the page opens with no network at all, plays, ends and starts again.
+TEST_F(Page, AfterOneVisitOpensAndStartsAgainOffline) {
+  Open();
+  ASSERT_TRUE(WaitForTheMainLoop());
+  ASSERT_TRUE(page_.KeptForOffline()) << "no service worker keeps the page";
+  page_.SetOffline(true);
+  page_.Load();
+  page_.SetOffline(true);
+  ASSERT_TRUE(WaitForTheMainLoop()) << "the page does not open offline";
+  page_.Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
+  page_.StartAgain();
+  EXPECT_FALSE(page_.Ended());
+  EXPECT_EQ(screen_->WatchChanges(4).size(), 4u) << "Start again does not play offline";
+  page_.SetOffline(false);
+}
+
+// The view has a name and a description in the accessibility tree; the end and a failure are
+// live regions; the keyboard's focus shows a ring; keys typed with the focus on the page's
+// text reach the program, and Tab brings the focus back to the view.
+TEST_F(Page, IsAccessible) {
+  Open();
+  const BrowserPage::AccessibleView view = page_.ViewInAccessibilityTree();
+  EXPECT_TRUE(view.role == "img" || view.role == "image") << view.role;
+  EXPECT_EQ(view.name, "A radial engine turning");
+  EXPECT_NE(view.description.find("radial engine"), std::string::npos) << view.description;
+  EXPECT_EQ(page_.LiveRegion("ended"), "status polite");
+  EXPECT_EQ(page_.LiveRegion("error"), "alert assertive");
+
+  ASSERT_TRUE(WaitForTheMainLoop());
+  page_.ClickText();
+  EXPECT_NE(page_.Focus().element, "view");
+  page_.Key("*");
+  ASSERT_TRUE(screen_->WaitForStill(kStillSpan).has_value()) << "\"*\" on the text stopped nothing";
+  page_.Key("Tab");
+  const BrowserPage::Focused focused = page_.Focus();
+  EXPECT_EQ(focused.element, "view");
+  EXPECT_TRUE(focused.ring) << "no focus ring on the view";
+  page_.Key("+");
+  EXPECT_EQ(screen_->WatchChanges(4).size(), 4u);
 }
 
 }  // namespace

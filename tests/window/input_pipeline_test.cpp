@@ -22,7 +22,20 @@ constexpr int kMiddle = 4;
 
 // One input as a layer feeds it.
 struct Step {
-  enum class Kind { kMove, kPress, kRelease, kCaptureLost, kLeaveNotice, kOther, kTyped, kKey };
+  enum class Kind {
+    kMove,
+    kPress,
+    kRelease,
+    kCaptureLost,
+    kLeaveNotice,
+    kOther,
+    kTyped,
+    kKey,
+    kTouchDown,
+    kTouchMove,
+    kTouchUp,
+    kTouchCancel,
+  };
   Kind kind;
   int x = 0;
   int y = 0;
@@ -40,6 +53,10 @@ Step Down(int x, int y, int clicks = 1, int button = kLeft) {
   return {Step::Kind::kPress, x, y, button, clicks};
 }
 Step Up(int x, int y, int button = kLeft) { return {Step::Kind::kRelease, x, y, button}; }
+Step TouchDown(int x, int y, int taps = 1) { return {Step::Kind::kTouchDown, x, y, 0, taps}; }
+Step TouchMove(int x, int y) { return {Step::Kind::kTouchMove, x, y}; }
+Step TouchUp(int x, int y) { return {Step::Kind::kTouchUp, x, y}; }
+Step TouchCancel() { return {Step::Kind::kTouchCancel}; }
 Step CaptureLost() { return {Step::Kind::kCaptureLost}; }
 Step LeaveNotice() { return {Step::Kind::kLeaveNotice}; }
 Step Other() { return {Step::Kind::kOther}; }
@@ -97,6 +114,18 @@ void Feed(InputPipeline& input, const Step& step, const ClientArea& area) {
       break;
     case Step::Kind::kKey:
       input.Key(step.code);
+      break;
+    case Step::Kind::kTouchDown:
+      input.TouchDown(at, step.clicks);
+      break;
+    case Step::Kind::kTouchMove:
+      input.TouchMove(at);
+      break;
+    case Step::Kind::kTouchUp:
+      input.TouchUp(at);
+      break;
+    case Step::Kind::kTouchCancel:
+      input.TouchCancel();
       break;
   }
 }
@@ -359,6 +388,75 @@ INSTANTIATE_TEST_SUITE_P(
             {LeaveNotice(), Key(43), Move(kCentreX, kCentreY), LeaveNotice(),
              Up(kQuarterX, kQuarterY, kRight), Move(kThreeQuarterX, kThreeQuarterY)},
             {"KeyPress(43)", "MouseMove(0, 0, 7.5, 7.5)", "MouseMove(0, 0, 11.25, 11.25)"}}),
+    CaseName);
+
+// ---- A finger: a tap is a click and no move, a drag moves and is no click -----------------
+
+INSTANTIATE_TEST_SUITE_P(
+    Touch, InputPipelineTest,
+    testing::Values(
+        PipelineCase{"ATapIsAClickAndNoMove",
+                     {TouchDown(kCentreX, kCentreY), TouchUp(kCentreX, kCentreY)},
+                     {"Click"}},
+        PipelineCase{"ADoubleTapIsClickThenDblClick",
+                     {TouchDown(kCentreX, kCentreY, 1), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 2), TouchUp(kCentreX, kCentreY)},
+                     {"Click", "DblClick"}},
+        // A finger that is not down is nowhere: it does not hover, before or after a touch.
+        PipelineCase{"AFingerThatIsNotDownMakesNoMove",
+                     {TouchMove(kCentreX, kCentreY), TouchDown(kQuarterX, kQuarterY),
+                      TouchUp(kQuarterX, kQuarterY), TouchMove(kCentreX, kCentreY)},
+                     {"Click"}},
+        // Within the slop (8 view pixels, compared as a distance) the touch is still a tap, and
+        // its lift is where it came down.
+        PipelineCase{"TheJitterOfATapIsNoMove",
+                     {TouchDown(kCentreX, kCentreY), TouchMove(kCentreX + 8, kCentreY),
+                      TouchMove(kCentreX + 5, kCentreY - 6), TouchUp(kCentreX + 5, kCentreY - 6)},
+                     {"Click"}},
+        PipelineCase{"ADragMovesWithTheLeftButtonHeldAndIsNoClick",
+                     {TouchDown(kCentreX, kCentreY), TouchMove(kCentreX + 6, kCentreY + 6),
+                      TouchMove(kQuarterX, kQuarterY), TouchUp(kQuarterX, kQuarterY)},
+                     {"MouseMove(1, 0, 7.67578125, 7.734375)", "MouseMove(1, 0, 3.75, 3.75)"}},
+        PipelineCase{"OnceADragEveryMoveCountsAlsoBackWhereItCameDown",
+                     {TouchDown(kCentreX, kCentreY), TouchMove(kCentreX, kCentreY + 9),
+                      TouchMove(kCentreX, kCentreY + 10), TouchMove(kCentreX, kCentreY),
+                      TouchUp(kCentreX, kCentreY)},
+                     {"MouseMove(1, 0, 7.5, 7.8515625)", "MouseMove(1, 0, 7.5, 7.890625)",
+                      "MouseMove(1, 0, 7.5, 7.5)"}},
+        PipelineCase{
+            "AtScaleTwoTheSlopIsInViewPixels",
+            {TouchDown(100, 100), TouchMove(116, 100), TouchMove(117, 100), TouchUp(117, 100)},
+            {"MouseMove(1, 0, 1.640625, 1.875)"},
+            kScaleTwo},
+        PipelineCase{"AfterADragTheNextQuickTapIsAClick",
+                     {TouchDown(kCentreX, kCentreY, 1), TouchMove(kQuarterX, kQuarterY),
+                      TouchUp(kQuarterX, kQuarterY), TouchDown(kCentreX, kCentreY, 2),
+                      TouchUp(kCentreX, kCentreY), TouchDown(kCentreX, kCentreY, 3),
+                      TouchUp(kCentreX, kCentreY)},
+                     {"MouseMove(1, 0, 3.75, 3.75)", "Click", "DblClick"}},
+        PipelineCase{"ACancelledTapIsNoClick",
+                     {TouchDown(kCentreX, kCentreY), TouchCancel(), TouchUp(kCentreX, kCentreY)},
+                     {}},
+        PipelineCase{
+            "ACancelledDragMovesNoMore",
+            {TouchDown(kCentreX, kCentreY), TouchMove(kQuarterX, kQuarterY), TouchCancel(),
+             TouchMove(kThreeQuarterX, kThreeQuarterY), TouchUp(kThreeQuarterX, kThreeQuarterY)},
+            {"MouseMove(1, 0, 3.75, 3.75)"}},
+        // A drag from the view keeps the pointer wherever it goes, as a mouse's does; a touch
+        // beside the view is none of its.
+        Beside({"ADragFromTheViewOutAndBeside",
+                {TouchDown(300, 100), TouchMove(600, 100), TouchUp(600, 100)},
+                {"MouseMove(1, 0, 17.51953125, 3.828125)"}}),
+        Beside({"ATouchBesideTheViewIsNothing",
+                {TouchDown(kBesideX, kBesideY), TouchMove(kCentreX, kCentreY),
+                 TouchUp(kCentreX, kCentreY), TouchDown(kBesideX, kBesideY, 2),
+                 TouchUp(kBesideX, kBesideY)},
+                {}}),
+        // The mouse after a finger: the lift said where the pointer is.
+        PipelineCase{"AMouseMoveToWhereTheFingerWasLiftedIsNone",
+                     {TouchDown(kCentreX, kCentreY), TouchUp(kCentreX, kCentreY),
+                      Move(kCentreX, kCentreY), Move(kQuarterX, kQuarterY)},
+                     {"Click", "MouseMove(0, 0, 3.75, 3.75)"}}),
     CaseName);
 
 // ---- Keys, and everything in arrival order -------------------------------------------------

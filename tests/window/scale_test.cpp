@@ -499,6 +499,33 @@ void SetOrUnset(const char* name, const char* value) {
   }
 }
 
+// A page's view fitted to the width the browser gives it, in CSS pixels.
+TEST(FitViewToWidthTest, KeepsTheDesignedWidthOrShrinksByWholeScreenPixels) {
+  struct Case {
+    double density;
+    double usable_width;
+    FittedView fitted;
+  };
+  constexpr Case kCases[] = {
+      {1.0, 768.0, {1, 512.0}},         // a desktop's window: as designed
+      {2.0, 512.0, {2, 512.0}},         // just fits
+      {1.5, 600.0, {1, 512.0}},         // 150 %: the density's own scale, 1
+      {3.0, 358.0, {2, 1024.0 / 3.0}},  // a phone 390 wide: 2 screen pixels a view pixel
+      {3.0, 511.0, {2, 1024.0 / 3.0}},  // one short of the designed width
+      {3.0, 171.0, {1, 512.0 / 3.0}},   // just over one screen pixel a view pixel
+      {2.0, 288.0, {1, 256.0}},         // 320 wide at 2
+      {1.5, 400.0, {1, 512.0 / 1.5}},
+      {1.0, 288.0, {1, 288.0}},  // 320 wide at 1: no whole number fits
+      {2.0, 200.0, {1, 200.0}},
+      {0.0, 300.0, {1, 300.0}},  // no density: as 1
+      {1.0, 0.0, {1, 1.0}},      // no width at all: still a view
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(FitViewToWidth(c.density, c.usable_width), c.fitted)
+        << c.density << " " << c.usable_width;
+  }
+}
+
 // The offscreen driver's display is 1024 x 768: scale 2 fits exactly, 3 does not.
 class EnvironmentScaleTest : public testing::Test {
  protected:

@@ -1,9 +1,7 @@
-// The page's program: decode the frame set, hand it to the page's canvas at the scale the
-// screen's density asks for, activate Form1, and say in the page how the program ended. The
+// The page's program: decode the frame set, hand it to the page's canvas (fitted to the
+// page), activate Form1, and say in the page how the program ended. The
 // endless main loop runs as it is: its pauses hand the page's thread back to the browser
 // (main_thread.hpp).
-#include <emscripten/html5.h>
-
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -12,7 +10,6 @@
 #include "player/form.hpp"
 #include "window/errors.hpp"
 #include "window/frame_pixels.hpp"
-#include "window/scale.hpp"
 #include "window/web/main_thread.hpp"
 #include "window/web/page.hpp"
 #include "window/web/page_forms.hpp"
@@ -24,23 +21,13 @@ void ShowFailure(const std::string& line) {
   radial_page_failed(line.c_str());
 }
 
-// The scale of the canvas's backing store: the desktop's rule, with the screen's density
-// (devicePixelRatio) as the display's own scale. The canvas keeps its CSS size whatever the
-// scale, so there is nothing for it to fit.
-int CanvasScale() {
-  radial::ScaleSources sources;
-  sources.display_scale = emscripten_get_device_pixel_ratio();
-  return radial::ChooseScale(sources);
-}
-
 int Run() {
   radial::SteadyPauseClock clock;
   radial::MainThread main_thread(clock);
   // Every frame is decoded before anything shows, so a frame that does not decode ends the
   // program with the view never drawn.
   radial::PageForms forms(
-      radial::DecodeFramePixels(radial::EmbeddedFrames(), radial::PixelLayout::kRgba),
-      CanvasScale(), main_thread);
+      radial::DecodeFramePixels(radial::EmbeddedFrames(), radial::PixelLayout::kRgba), main_thread);
   const int status = radial::StatusOfRun(
       [&forms, &main_thread, &clock] {
         radial::PagePauseSleeper sleeper(main_thread, clock);

@@ -22,9 +22,10 @@ void MainThread::TakeTurnIfDue() {
 }
 
 void PagePauseSleeper::SleepUntil(std::chrono::nanoseconds wake) {
-  const auto timer =
-      std::chrono::floor<std::chrono::milliseconds>(wake - clock_.Now() - kTimerLateness);
-  if (timer >= kShortestTimer) main_thread_.Sleep(timer);
+  if (const auto timer = PauseTimer(clock_.Now(), wake)) {
+    main_thread_.Sleep(*timer);
+    return;
+  }
   while (clock_.Now() < wake) {
   }
 }

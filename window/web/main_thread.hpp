@@ -1,12 +1,13 @@
 // The page's one thread, shared by the program's endless main loop and the browser. The
 // browser delivers input, runs its timers and puts the canvas on the screen only while the
 // loop has handed the thread back (Asyncify unwinds the loop and resumes it later, so the loop
-// stays a plain loop). It is handed back in two ways: the bulk of each long pause is slept on
-// a browser timer, and DoEvents gives the browser one turn when the loop has kept the thread
-// for a while without sleeping (the pointer's paces, whose pauses are spun whole).
+// stays a plain loop). It is handed back in two ways: a pause long enough for a timer is slept
+// on one, whole, and DoEvents gives the browser one turn when the loop has kept the thread for
+// a while without sleeping (the pointer's paces, whose pauses are spun whole).
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "player/form.hpp"
 
@@ -17,14 +18,23 @@ namespace radial {
 // and input waits at most this long to be recorded. A turn is cheap (docs/performance.md).
 inline constexpr std::chrono::nanoseconds kLongestHold{std::chrono::milliseconds(4)};
 
-// A browser timer fires late (how late: docs/performance.md). So a sleep ends this long before
-// the moment asked for and the clock is spun for the rest; the spin costs processor at the
-// start pace, and keeps the pace exact unless a timer is later still.
-inline constexpr std::chrono::nanoseconds kTimerLateness{std::chrono::microseconds(1500)};
-
 // Nested timers (a timer set from a timer's callback, as every sleep of the loop is) wait at
-// least 4 ms in every browser: shorter sleeps are spun instead.
+// least 4 ms in every browser: shorter pauses are spun instead.
 inline constexpr std::chrono::nanoseconds kShortestTimer{std::chrono::milliseconds(4)};
+
+// The timer that ends a pause whose sleeper is asked to wake at `wake`, at `now`. Delay asks
+// for kSpinStretch before the pause's end and spins the rest; the page sleeps through that
+// stretch too, so the pause ends on the timer with nothing to spin: the pause to its end in
+// whole milliseconds, the nearest (a timer fires a little late rather than early, and what the
+// page draws reaches the screen only with the browser's next frame anyway, so nothing is spun
+// to end a pause exactly). Nothing where that is shorter than a timer can be: the pause is
+// spun.
+constexpr std::optional<std::chrono::milliseconds> PauseTimer(std::chrono::nanoseconds now,
+                                                              std::chrono::nanoseconds wake) {
+  const auto timer = std::chrono::round<std::chrono::milliseconds>(wake + kSpinStretch - now);
+  if (timer < kShortestTimer) return std::nullopt;
+  return timer;
+}
 
 class MainThread {
  public:
@@ -43,8 +53,8 @@ class MainThread {
   std::chrono::nanoseconds handed_back_;  // when the browser last had the thread
 };
 
-// The pause's sleeper in the page: sleeps on a browser timer until kTimerLateness before the
-// moment asked for, then spins the pause clock up to it.
+// The pause's sleeper in the page: sleeps on a browser timer to the pause's end (PauseTimer),
+// or spins a pause too short for one.
 class PagePauseSleeper final : public PauseSleeper {
  public:
   PagePauseSleeper(MainThread& main_thread, PauseClock& clock)

@@ -3,8 +3,14 @@
 #pragma once
 
 extern "C" {
-int radial_page_open(int width, int height, int scale);
-void radial_page_view_origin(int* left, int* top);
+int radial_page_open(void* forms);
+void radial_page_close();
+double radial_page_density();
+double radial_page_usable_width();
+void radial_page_size(int width, int height, double css_width);
+void radial_page_event_point(int* x, int* y);
+int radial_page_key_is_programs();
+int radial_page_mouse_from_touch();
 int radial_page_press_count();
 void radial_page_store_frame(int slot, const unsigned char* pixels, int width, int height);
 void radial_page_fill(int x, int y, int width, int height, int red, int green, int blue);
@@ -13,4 +19,8 @@ void radial_page_draw_frame(int slot, int source_x, int source_y, int x, int y, 
 void radial_page_ended();
 void radial_page_failed(const char* line);
 void radial_page_take_turn();
+
+// What page_library.js records for the program: a finger on the view, or the page's new width.
+// `forms` is the PageForms radial_page_open was given; x and y are client pixels.
+void radial_page_record(void* forms, int kind, int x, int y, int taps);
 }

@@ -1,6 +1,7 @@
-// The page's forms run time: the canvas taken as Form1, the html5.h callbacks that record the
-// browser's events, the one switch that turns recorded events into handler calls, and
-// painting the view.
+// The page's forms run time: the canvas taken as Form1 and fitted to the page's width, the
+// html5.h callbacks that record the browser's events (with what page_library.js records: the
+// fingers, the page's width), the one switch that turns recorded events into input pipeline
+// calls, and painting the view.
 #include "window/web/page_forms.hpp"
 
 #include <emscripten.h>
@@ -15,13 +16,11 @@
 #include <utility>
 
 #include "window/errors.hpp"
+#include "window/scale.hpp"
 #include "window/web/page.hpp"
 
 namespace radial {
 namespace {
-
-// The canvas, as html5.h names an element: a CSS selector.
-constexpr char kCanvasSelector[] = "#view";
 
 // KeyPress codes of the keys whose `key` is a name rather than the character typed. Tab stays
 // the browser's, which moves the focus with it.
@@ -93,21 +92,24 @@ bool PageEventQueue::Pop(PageEvent& event) {
 
 // ---- Start-up ---------------------------------------------------------------------------
 
-PageForms::PageForms(FramePixels pixels, int scale, MainThread& main_thread)
-    : scale_(scale), main_thread_(main_thread), pixels_(std::move(pixels)) {
+PageForms::PageForms(FramePixels pixels, MainThread& main_thread)
+    : main_thread_(main_thread), pixels_(std::move(pixels)) {
   assert(pixels_->layout() == PixelLayout::kRgba && "a canvas holds RGBA");
-  if (radial_page_open(kClientWidth * scale_, kClientHeight * scale_, scale_) == 0) {
+  if (radial_page_open(this) == 0) {
     throw StartupError("the page cannot be drawn on",
                        "it has no canvas with the id \"view\" that gives a 2D context");
   }
+  Fit();
   emscripten_set_window_title(kCaption);
 
-  // Keys come to the canvas, which has the focus. The pointer is watched over the whole
-  // window: a move or press off the canvas is none of the view's, but while a button pressed
-  // over the view is held, the view has the pointer wherever it goes.
+  // Keys are heard wherever the focus is on the page (radial_page_key_is_programs). The mouse
+  // is watched over the whole window: a move or press off the canvas is none of the view's, but
+  // while a button pressed over the view is held, the view has the pointer wherever it goes.
+  // Fingers, the page's width and the command buttons are page_library.js's to watch.
   constexpr int kBubbling = EM_FALSE;  // not in the capturing phase
   const auto* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  if (emscripten_set_keydown_callback(kCanvasSelector, this, kBubbling, OnKeyDown) !=
+  const auto* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+  if (emscripten_set_keydown_callback(document, this, kBubbling, OnKeyDown) !=
           EMSCRIPTEN_RESULT_SUCCESS ||
       emscripten_set_mousedown_callback(window, this, kBubbling, OnMouse) !=
           EMSCRIPTEN_RESULT_SUCCESS ||
@@ -122,10 +124,18 @@ PageForms::PageForms(FramePixels pixels, int scale, MainThread& main_thread)
 
 PageForms::~PageForms() {
   const auto* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  emscripten_set_keydown_callback(kCanvasSelector, nullptr, 0, nullptr);
+  radial_page_close();
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 0, nullptr);
   emscripten_set_mousedown_callback(window, nullptr, 0, nullptr);
   emscripten_set_mouseup_callback(window, nullptr, 0, nullptr);
   emscripten_set_mousemove_callback(window, nullptr, 0, nullptr);
+}
+
+void PageForms::Fit() {
+  const FittedView fitted = FitViewToWidth(radial_page_density(), radial_page_usable_width());
+  scale_ = fitted.scale;
+  radial_page_size(kClientWidth * scale_, kClientHeight * scale_, fitted.width);
+  damaged_ = true;
 }
 
 // ---- Recording, as the browser's events arrive: nothing else happens here ---------------
@@ -134,6 +144,7 @@ int PageForms::OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, voi
   // Ctrl and Cmd with a key are the browser's (Ctrl and + zooms), as on the desktop they
   // type no text.
   if (event->ctrlKey || event->metaKey || !KeyTypesIntoView(event->key)) return EM_FALSE;
+  if (radial_page_key_is_programs() == 0) return EM_FALSE;
   PageEvent recorded;
   recorded.kind = PageEvent::Kind::kKey;
   std::strncpy(recorded.key.data(), event->key, recorded.key.size() - 1);
@@ -142,12 +153,10 @@ int PageForms::OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, voi
 }
 
 int PageForms::OnMouse(int type, const EmscriptenMouseEvent* event, void* forms) {
-  int left = 0;
-  int top = 0;
-  radial_page_view_origin(&left, &top);
+  // A touch the browser made mouse events of anyway has reached the program as a finger.
+  if (radial_page_mouse_from_touch() != 0) return EM_FALSE;
   PageEvent recorded;
-  recorded.x = static_cast<int>(event->clientX) - left;
-  recorded.y = static_cast<int>(event->clientY) - top;
+  radial_page_event_point(&recorded.x, &recorded.y);
   // The page numbers the buttons left 0, middle 1, right 2; the view's button state counts
   // them left 1, right 2, middle 4.
   constexpr int kViewsButton[] = {1, 4, 2};
@@ -243,13 +252,27 @@ void PageForms::Dispatch(const PageEvent& event) {
     case PageEvent::Kind::kRelease:
       input_.Release(At(event.x, event.y), event.button);
       break;
+    case PageEvent::Kind::kTouchDown:
+      input_.TouchDown(At(event.x, event.y), event.clicks);
+      break;
+    case PageEvent::Kind::kTouchMove:
+      input_.TouchMove(At(event.x, event.y));
+      break;
+    case PageEvent::Kind::kTouchUp:
+      input_.TouchUp(At(event.x, event.y));
+      break;
+    case PageEvent::Kind::kTouchCancel:
+      input_.TouchCancel();
+      break;
+    case PageEvent::Kind::kResized:
+      Fit();
+      break;
   }
 }
 
-// A point in the canvas's CSS pixels is client pixel (x, y) times the scale of its backing
-// store; the canvas is the client area, at its designed size.
+// The canvas is the client area, at its designed size times the scale.
 PointerAt PageForms::At(int x, int y) const {
-  return {x * scale_, y * scale_, {kClientWidth * scale_, kClientHeight * scale_, scale_}};
+  return {x, y, {kClientWidth * scale_, kClientHeight * scale_, scale_}};
 }
 
 // ---- Painting ---------------------------------------------------------------------------
@@ -288,3 +311,14 @@ void PageForms::DrawPicture() {
 }
 
 }  // namespace radial
+
+extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_record(void* forms, int kind, int x, int y,
+                                                        int taps) {
+  if (kind < 0 || kind > static_cast<int>(radial::PageEvent::Kind::kResized)) return;
+  radial::PageEvent recorded;
+  recorded.kind = static_cast<radial::PageEvent::Kind>(kind);
+  recorded.x = x;
+  recorded.y = y;
+  recorded.clicks = taps;
+  static_cast<radial::PageForms*>(forms)->Record(recorded);
+}

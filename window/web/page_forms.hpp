@@ -32,11 +32,22 @@ class PagePicture final : public IPictureDisp {
 
 // One browser event as recorded when it came, waiting for DoEvents.
 struct PageEvent {
-  enum class Kind : std::uint8_t { kKey, kPress, kRelease, kMove };
+  // The first five as radial_page_record numbers them (page_library.js).
+  enum class Kind : std::uint8_t {
+    kTouchDown,
+    kTouchMove,
+    kTouchUp,
+    kTouchCancel,
+    kResized,  // the page's width changed: the view is fitted to it again
+    kKey,
+    kPress,
+    kRelease,
+    kMove,
+  };
   Kind kind = Kind::kMove;
-  int x = 0;  // the pointer in the canvas's CSS pixels from its top-left corner
+  int x = 0;  // the pointer in client pixels (the canvas's backing store) from its top-left
   int y = 0;
-  int clicks = 0;              // a press: the browser's count of quick presses in one place
+  int clicks = 0;              // a press, a touch: the browser's count of quick presses or taps
   int button = 0;              // a press or release: left 1, right 2, middle 4
   std::int16_t buttons = 0;    // a move: the buttons held, left 1, right 2, middle 4
   std::int16_t shift = 0;      // a move: Shift 1, Ctrl 2, Alt 4
@@ -60,14 +71,14 @@ class PageEventQueue {
 
 class PageForms final : public Forms {
  public:
-  // Takes the page's canvas (the element with id "view") as Form1 at `scale` (its backing
-  // store is the client area times `scale`, its CSS size the designed one), titles the page
+  // Takes the page's canvas (the element with id "view") as Form1, fitted to the page's width
+  // (FitViewToWidth: its backing store is the client area times the scale), titles the page
   // with the caption and gives the view the keyboard focus. The frame holders carry the
   // decoded `pixels`; each frame goes to the page when its holder's picture is first taken
   // (ImagePicture), so the first frame shows before the others are copied, and the block is
   // dropped once all are. Throws StartupError when the page has no such canvas. DoEvents
   // hands the main thread back to the browser through `main_thread`.
-  PageForms(FramePixels pixels, int scale, MainThread& main_thread);
+  PageForms(FramePixels pixels, MainThread& main_thread);
   ~PageForms() override;
   PageForms(const PageForms&) = delete;
   PageForms& operator=(const PageForms&) = delete;
@@ -82,12 +93,16 @@ class PageForms final : public Forms {
 
   int scale() const { return scale_; }
 
+  // Records what page_library.js saw for the program (radial_page_record).
+  void Record(const PageEvent& event) { queue_.Push(event); }
+
  private:
   static int OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* forms);
   static int OnMouse(int type, const EmscriptenMouseEvent* event, void* forms);
 
   void Dispatch(const PageEvent& event);  // the one switch from records to the input pipeline
   PointerAt At(int x, int y) const;
+  void Fit();  // the canvas to the page's width, at the scale that fits
   void Repaint();
   void DrawView();
   void DrawPicture();

@@ -1,42 +1,147 @@
 // The page's side of the forms run time (linked with --js-library): the canvas that is Form1,
-// the frame holders kept as canvases of their own, drawing, and what the page says when the
-// program has ended or failed. The C++ side (page_forms.cpp) decides what is drawn where; every
-// position and size here is in the canvas's backing-store pixels.
+// the frame holders kept as canvases of their own, drawing, what the page says when the program
+// has ended or failed, and the input html5.h does not watch: fingers (pointer events), the
+// page's width and the command buttons. The C++ side (page_forms.cpp) decides what is drawn
+// where and what input means; every position and size here is in the canvas's backing-store
+// pixels, but for the canvas's size on the page.
 mergeInto(LibraryManager.library, {
   $RadialPage: {
     canvas: null,
     context: null,
     frames: [],
+    forms: 0,  // the PageForms the page's input goes to; 0 once it is gone
     turns: null,  // the MessageChannel of radial_page_take_turn
+    // A pointer event's position as the client pixel of the backing store it lies in: the
+    // canvas may be shown smaller or larger than its backing store.
+    clientPoint: function(event) {
+      const canvas = RadialPage.canvas;
+      const rect = canvas.getBoundingClientRect();
+      const across = rect.width > 0 ? canvas.width / rect.width : 1;
+      const down = rect.height > 0 ? canvas.height / rect.height : 1;
+      return [Math.floor((event.clientX - rect.left) * across),
+              Math.floor((event.clientY - rect.top) * down)];
+    },
   },
 
-  // Makes the canvas #view the client area: its backing store `width` x `height` pixels, its
-  // CSS size that divided by `scale`, drawn without smoothing. Gives it the keyboard focus.
-  // 0 when the page has no such canvas.
+  // Takes the canvas #view as the client area, drawn without smoothing, and gives it the
+  // keyboard focus. Watches what html5.h does not: the fingers on the view (pointer events),
+  // the page's width, and the command buttons. Each goes to radial_page_record (page_forms.cpp)
+  // for `forms`; a button goes as the key it names, typed into the view. 0 when the page has no
+  // such canvas.
   radial_page_open__deps: ['$RadialPage'],
-  radial_page_open: function(width, height, scale) {
+  radial_page_open: function(forms) {
     const canvas = document.getElementById('view');
     if (!canvas || !canvas.getContext) return 0;
     const context = canvas.getContext('2d', {alpha: false});
     if (!context) return 0;
-    canvas.width = width;
-    canvas.height = height;
-    canvas.style.width = (width / scale) + 'px';
-    canvas.style.height = (height / scale) + 'px';
-    context.imageSmoothingEnabled = false;
     RadialPage.canvas = canvas;
     RadialPage.context = context;
+    RadialPage.forms = forms;
+    const record = (kind, x, y, taps) => {
+      if (RadialPage.forms) _radial_page_record(RadialPage.forms, kind, x, y, taps);
+    };
+    // The kinds of radial_page_record.
+    const kTouchDown = 0, kTouchMove = 1, kTouchUp = 2, kTouchCancel = 3, kResized = 4;
+
+    // One finger, the first: a second finger on the view is none of the program's. The browser
+    // neither scrolls nor zooms the view (touch-action: none), nor makes mouse events of the
+    // touch (the press's default prevented), so a finger reaches the program once.
+    let finger = null;
+    let lastTap = {time: -Infinity, x: 0, y: 0, count: 0};
+    const touch = event => event.pointerType === 'touch' && event.isPrimary;
+    canvas.addEventListener('pointerdown', event => {
+      if (!touch(event)) return;
+      event.preventDefault();
+      canvas.focus({preventScroll: true});
+      try {
+        canvas.setPointerCapture(event.pointerId);
+      } catch (error) {
+        // A pointer the page may not capture still reaches it while over the view.
+      }
+      finger = event.pointerId;
+      // Quick taps in one place, counted as a double-click is: within 500 ms and 32 CSS pixels.
+      const near = Math.abs(event.clientX - lastTap.x) <= 32 &&
+                   Math.abs(event.clientY - lastTap.y) <= 32;
+      const count = near && event.timeStamp - lastTap.time <= 500 ? lastTap.count + 1 : 1;
+      lastTap = {time: event.timeStamp, x: event.clientX, y: event.clientY, count};
+      const [x, y] = RadialPage.clientPoint(event);
+      record(kTouchDown, x, y, count);
+    });
+    const fingerEvent = (kind, event) => {
+      if (event.pointerId !== finger) return;
+      if (kind !== kTouchMove) finger = null;
+      const [x, y] = RadialPage.clientPoint(event);
+      record(kind, x, y, 0);
+    };
+    canvas.addEventListener('pointermove', event => fingerEvent(kTouchMove, event));
+    canvas.addEventListener('pointerup', event => fingerEvent(kTouchUp, event));
+    canvas.addEventListener('pointercancel', event => fingerEvent(kTouchCancel, event));
+    canvas.addEventListener('contextmenu', event => event.preventDefault());
+    addEventListener('resize', () => record(kResized, 0, 0, 0));
+
+    // The command buttons type their key into the view, through the very listener a typed key
+    // reaches. Pressing one never takes the focus from where it is.
+    for (const button of document.querySelectorAll('#commands button[data-key]')) {
+      button.addEventListener('pointerdown', event => event.preventDefault());
+      button.addEventListener('mousedown', event => event.preventDefault());
+      button.addEventListener('click', () => {
+        canvas.dispatchEvent(new KeyboardEvent('keydown', {
+          key: button.dataset.key, bubbles: true, cancelable: true,
+        }));
+      });
+    }
     canvas.focus();
     return 1;
   },
 
-  // The canvas's top-left corner in client coordinates (CSS pixels), for the pointer's
-  // position over it.
-  radial_page_view_origin__deps: ['$RadialPage'],
-  radial_page_view_origin: function(left, top) {
-    const rect = RadialPage.canvas.getBoundingClientRect();
-    HEAP32[left >> 2] = Math.floor(rect.left);
-    HEAP32[top >> 2] = Math.floor(rect.top);
+  // The page's input goes to no program any more.
+  radial_page_close__deps: ['$RadialPage'],
+  radial_page_close: function() { RadialPage.forms = 0; },
+
+  // The page's density (devicePixelRatio) and the width it gives the view, in CSS pixels: the
+  // body's, within its padding.
+  radial_page_density: function() { return window.devicePixelRatio || 1; },
+  radial_page_usable_width: function() {
+    const style = getComputedStyle(document.body);
+    return document.documentElement.clientWidth - parseFloat(style.paddingLeft) -
+           parseFloat(style.paddingRight);
+  },
+
+  // The canvas's backing store made `width` x `height` pixels (the client area at its scale),
+  // shown `css_width` CSS pixels wide. Sizing a canvas clears it.
+  radial_page_size__deps: ['$RadialPage'],
+  radial_page_size: function(width, height, css_width) {
+    const canvas = RadialPage.canvas;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.width = css_width + 'px';
+    canvas.style.height = (css_width * height / width) + 'px';
+    RadialPage.context.imageSmoothingEnabled = false;
+  },
+
+  // The mouse event being dispatched (html5.h's callbacks run inside it), at the client pixel
+  // of the canvas's backing store it lies in.
+  radial_page_event_point__deps: ['$RadialPage'],
+  radial_page_event_point: function(x, y) {
+    const [left, top] = RadialPage.clientPoint(event);
+    HEAP32[x >> 2] = left;
+    HEAP32[y >> 2] = top;
+  },
+
+  // Whether the key being dispatched is the program's: not when the focus is on a control or a
+  // link that takes the key itself (a button its Enter and Space, a link its Enter).
+  radial_page_key_is_programs: function() {
+    const focus = document.activeElement;
+    if (!focus || focus === document.body || !focus.closest) return 1;
+    if (!focus.closest('button, a[href], input, select, textarea, summary')) return 1;
+    return (event.key === 'Enter' || event.key === ' ') ? 0 : 1;
+  },
+
+  // Whether the mouse event being dispatched was made from a touch, which the program has had
+  // as a finger already (where the browser says so).
+  radial_page_mouse_from_touch: function() {
+    const capabilities = event && event.sourceCapabilities;
+    return capabilities && capabilities.firesTouchEvents ? 1 : 0;
   },
 
   // The mouse event being dispatched: its `detail`, the browser's count of quick presses in

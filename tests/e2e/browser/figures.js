@@ -1,7 +1,8 @@
 // The page's figures, a benchmark and not a test: nothing here passes or fails. In headless
 // Chromium on the loopback address, over several fresh loads of the page:
-//   - the bytes the page transfers (HTML, script, WebAssembly), as served here (no
-//     compression) and gzipped as a compressing server would send them;
+//   - the bytes the page transfers (HTML, script, and WebAssembly where it is not inside the
+//     script), as served here (no compression) and gzipped as a compressing server would send
+//     them; the first load's, before the page's service worker has its copy;
 //   - the time from navigation to the first frame on the canvas;
 //   - the share of a core the page's renderer process uses at the start pace and stopped
 //     (and all of Chromium's processes together, for comparison);
@@ -64,18 +65,23 @@ async function CpuShares(browser, span) {
   const processes = await ChromiumProcesses(browser);
   const renderers = processes.filter(info => info.type === 'renderer').map(info => info.id);
   const all = processes.map(info => info.id);
-  const Sum = ids => ids.reduce((sum, id) => {
+  // Each process's time, where it can be read; only processes alive at both ends count (a tab
+  // closed before, or a service worker's process, may end within the span).
+  const Times = () => new Map(all.flatMap(id => {
     try {
-      return sum + CpuNanoseconds(id);
+      return [[id, CpuNanoseconds(id)]];
     } catch (error) {
-      return sum;
+      return [];
     }
-  }, 0);
-  const before = [Sum(renderers), Sum(all), process.hrtime.bigint()];
+  }));
+  const before = Times();
+  const start = process.hrtime.bigint();
   await Sleep(span);
-  const after = [Sum(renderers), Sum(all), process.hrtime.bigint()];
-  const wall = Number(after[2] - before[2]);
-  return {renderer: (after[0] - before[0]) / wall, all: (after[1] - before[1]) / wall};
+  const after = Times();
+  const wall = Number(process.hrtime.bigint() - start);
+  const Spent = ids => ids.filter(id => before.has(id) && after.has(id))
+                           .reduce((sum, id) => sum + after.get(id) - before.get(id), 0);
+  return {renderer: Spent(renderers) / wall, all: Spent(all) / wall};
 }
 
 async function Main() {
@@ -102,7 +108,7 @@ async function Main() {
     await page.goto(`${origin}/index.html`, {waitUntil: 'load'});
     await page.waitForFunction(() => window.radialShows.length > 0, {timeout: 30000});
     firstFrames.push(await page.evaluate(() => window.radialShows[0][1]));
-    transferred = bytes;
+    if (!transferred) transferred = bytes;
     await page.close();
   }
 
@@ -129,7 +135,8 @@ async function Main() {
   const Kilobytes = count => `${(count / 1024).toFixed(1)} KB`;
   let total = 0;
   let totalGzipped = 0;
-  for (const name of ['index.html', 'radial.js', 'radial.wasm']) {
+  for (const name of ['index.html', 'radial.js', 'radial.wasm'].filter(
+           name => fs.existsSync(path.join(folder, name)))) {
     const served = transferred.get(name) || 0;
     const gzipped = zlib.gzipSync(fs.readFileSync(path.join(folder, name)), {level: 9}).length;
     total += served;

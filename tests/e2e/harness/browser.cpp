@@ -194,4 +194,67 @@ std::string BrowserPage::ErrorLine() { return Command("error"); }
 
 std::string BrowserPage::ProgramSaid() { return DecodeBase64(Command("said")); }
 
+// ---- The page for everyone -------------------------------------------------------------------
+
+void BrowserPage::LoadPhone(ScreenSize css_pixels, int device_pixel_ratio) {
+  Command("load-phone " + std::to_string(css_pixels.width) + " " +
+          std::to_string(css_pixels.height) + " " + std::to_string(device_pixel_ratio));
+}
+
+void BrowserPage::LoadFromDisk(std::string_view path) { Command("load-file " + std::string(path)); }
+
+void BrowserPage::Tap(int x, int y) {
+  Command("touch tap " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void BrowserPage::DoubleTap(int x, int y) {
+  Command("touch doubletap " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void BrowserPage::Drag(int x0, int y0, int x1, int y1, int steps) {
+  Command("touch drag " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) +
+          " " + std::to_string(y1) + " " + std::to_string(steps));
+}
+
+void BrowserPage::PressControl(std::string_view key) {
+  Command("press-control " + std::string(key));
+}
+
+BrowserPage::PageFit BrowserPage::Fit() {
+  std::istringstream reply(Command("fit"));
+  PageFit fit;
+  reply >> fit.document_width >> fit.viewport_width >> fit.canvas_width >> fit.backing_width >>
+      fit.ratio;
+  if (!reply) throw HarnessError("the browser driver's fit is not five numbers");
+  return fit;
+}
+
+void BrowserPage::SetOffline(bool offline) { Command(offline ? "offline on" : "offline off"); }
+
+bool BrowserPage::KeptForOffline() { return Command("kept") == "yes"; }
+
+BrowserPage::AccessibleView BrowserPage::ViewInAccessibilityTree() {
+  std::istringstream lines(DecodeBase64(Command("accessible")));
+  AccessibleView view;
+  std::getline(lines, view.role);
+  std::getline(lines, view.name);
+  std::getline(lines, view.description);
+  return view;
+}
+
+std::string BrowserPage::LiveRegion(std::string_view id) {
+  return Command("live " + std::string(id));
+}
+
+BrowserPage::Focused BrowserPage::Focus() {
+  std::istringstream reply(Command("focus"));
+  Focused focused;
+  std::string ring;
+  reply >> focused.element >> ring;
+  focused.ring = ring == "yes";
+  return focused;
+}
+
+void BrowserPage::ClickText() { Command("click-text"); }
+
 }  // namespace radial::e2e

@@ -26,7 +26,7 @@
 namespace radial::e2e {
 
 struct BrowserSetup {
-  std::string page_folder;     // index.html with radial.js and radial.wasm
+  std::string page_folder;     // index.html with radial.js and radial.wasm, and the rest
   std::string driver_script;   // driver.js
   std::string driver_modules;  // the node_modules folder where `npm ci` put puppeteer-core
 };
@@ -91,6 +91,51 @@ class BrowserPage {
   std::string ProgramSaid();
   // What the driver said on its standard error: the page's console among it.
   std::string DriverLog() const { return driver_.StandardError(); }
+
+  // ---- The page for everyone: phones, touch, the controls, disk, offline, accessibility ----
+  // Positions are the canvas's CSS pixels.
+
+  // A fresh tab as a phone: touch, a mobile viewport of `css_pixels` at `device_pixel_ratio`.
+  void LoadPhone(ScreenSize css_pixels = {390, 844}, int device_pixel_ratio = 3);
+  // A fresh tab on the page opened from disk (file://).
+  void LoadFromDisk(std::string_view path = "index.html");
+  void Tap(int x, int y);
+  void DoubleTap(int x, int y);
+  // A finger down at (x0, y0), moved to (x1, y1) in `steps` even moves, lifted.
+  void Drag(int x0, int y0, int x1, int y1, int steps);
+  // The command button for `key` ("+", "-", "*", "/", "Escape") pressed: tapped on a phone's
+  // tab, clicked elsewhere.
+  void PressControl(std::string_view key);
+  // How the page fits its viewport, in CSS pixels but for the backing store's width.
+  struct PageFit {
+    int document_width = 0;  // the document's scroll width: more than the viewport's scrolls
+    int viewport_width = 0;
+    double canvas_width = 0;  // the canvas as shown
+    int backing_width = 0;    // the canvas's backing store, in its own pixels
+    double ratio = 0;         // device pixels to a CSS pixel
+  };
+  PageFit Fit();
+  // The network cut off (the tab's and the server's), or back.
+  void SetOffline(bool offline);
+  // Whether a service worker keeps the page's files and controls the tab (waits a while).
+  bool KeptForOffline();
+  // The view as the accessibility tree has it.
+  struct AccessibleView {
+    std::string role;
+    std::string name;
+    std::string description;
+  };
+  AccessibleView ViewInAccessibilityTree();
+  // The live region around the element with `id`: "<role> <aria-live>", "none none" if none.
+  std::string LiveRegion(std::string_view id);
+  // The focused element's id (or tag name), and whether it shows a focus ring.
+  struct Focused {
+    std::string element;
+    bool ring = false;
+  };
+  Focused Focus();
+  // The mouse clicked on the page's text, which takes the focus off the view.
+  void ClickText();
 
  private:
   // Sends one command and gives what follows "ok"; throws HarnessError for an error reply or

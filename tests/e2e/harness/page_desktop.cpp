@@ -38,9 +38,10 @@ const char* BrowserKeyName(Key key) {
   return "";
 }
 
-// Viewports either side of the canvas's size: one it does not fit in, as on a phone, and one
-// far larger than it.
-constexpr ScreenSize kNarrowViewport{320, 240};
+// Viewports either side of the canvas's size: the narrowest that holds its designed width
+// within the page's margins (16 CSS pixels each side), and one far larger. A narrower one, a
+// phone's, has the view fitted to its width (browser_test.cpp tests that).
+constexpr ScreenSize kNarrowViewport{544, 240};
 constexpr ScreenSize kWideViewport{1920, 1200};
 // The viewport the page is loaded in (the driver's).
 constexpr ScreenSize kLoadedViewport{800, 600};
@@ -69,9 +70,9 @@ class PageDesktop : public Desktop {
 
   std::optional<std::string> Caption() override { return page_.Title(); }
 
-  // The page asks no desktop for limits: its stylesheet gives the canvas its size. The limits
-  // are the smallest and largest sizes the canvas takes in a viewport it does not fit in and
-  // in one far larger, the viewport as loaded given back after.
+  // The page asks no desktop for limits: the program gives the canvas its size. The limits are
+  // the smallest and largest sizes the canvas takes in the narrowest viewport that holds it
+  // and in one far larger, the viewport as loaded given back after.
   std::optional<SizeLimits> AskedSizeLimits() override {
     page_.SetViewport(kNarrowViewport);
     const ScreenSize narrow = page_.CanvasSize().value_or(ScreenSize{0, 0});
