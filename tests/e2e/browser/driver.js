@@ -1,14 +1,15 @@
 // The browser driver of the end-to-end harness (tests/e2e/harness/browser.hpp starts it):
-// serves the page's folder on the loopback address, runs it in headless Chromium and answers
-// one command a line on standard input with one line on standard output, "ok ..." or
-// "error <why>":
+// serves the page's folder on the loopback address, runs it in a browser engine (engines.js:
+// chromium, firefox, webkit, or phone, Chromium emulating a phone) and answers one command a
+// line on standard input with one line on standard output, "ok ..." or "error <why>":
 //
 //   load [<device pixel ratio> [<path>]]
-//                                 a fresh tab, 800 x 600 CSS pixels, on index.html or the page
-//                                 at <path> in the folder                            -> ok
+//                                 a fresh tab, 800 x 600 CSS pixels (the phone: 390 x 844), on
+//                                 index.html or the page at <path> in the folder    -> ok
 //   viewport <width> <height>     the tab's viewport resized, in CSS pixels, the page kept
 //   title                         the <title> element's text, blanks kept as written -> ok <text>
-//   size                          the canvas's size on the page, in CSS pixels -> ok <width> <height>
+//   size                          the canvas's size on the page, in CSS pixels
+//                                                                      -> ok <width> <height>
 //   drawn                         whether the program has drawn on the canvas: its top-left
 //                                 pixel, the view's edge, is no longer black as on a new canvas
 //                                                                                    -> ok yes|no
@@ -29,15 +30,19 @@
 //   said                          what the program wrote on its standard error (Emscripten's
 //                                 console.warn) and the page's console errors and uncaught
 //                                 errors since the page loaded, a line each, in base64 -> ok <text>
+//   clock                         the smallest step of performance.now() seen in 50 ms of
+//                                 reading it, in milliseconds: the engine's timer resolution
+//                                                                                    -> ok <ms>
 //
-// The page's console and errors go to standard error too. The driver ends, closing Chromium, when
-// its standard input does.
+// The page's console and errors go to standard error too. The driver ends, closing the browser,
+// when its standard input does.
 //
-//   node driver.js <page folder>
+//   node driver.js <page folder> [chromium|firefox|webkit|phone]
 'use strict';
 
 const readline = require('readline');
-const {Serve, LaunchChromium} = require('./chromium');
+const {Serve} = require('./chromium');
+const {kEngines} = require('./engines');
 
 const kViewport = {width: 800, height: 600};
 
@@ -60,86 +65,99 @@ function ReadView() {
   };
 }
 
-class Driver {
-  constructor(origin, NextUpload) {
+// What the commands share: the engine, its tab (engines.js) once started, and the server.
+class Session {
+  constructor(engine, origin, NextUpload) {
+    this.engine = engine;
     this.origin = origin;
     this.NextUpload = NextUpload;
-    this.chromium = null;
-    this.page = null;
-    this.ratio = 1;
-    this.errorLines = [];
+    this.tab = null;
+    this.loaded = false;
   }
 
-  async load(ratio = '1', page = 'index.html') {
-    const deviceScaleFactor = Number(ratio);
-    if (!(deviceScaleFactor > 0)) throw new Error(`not a device pixel ratio: ${ratio}`);
-    if (!this.chromium) this.chromium = await LaunchChromium();
-    if (this.page) await this.page.close();
-    this.page = await this.chromium.browser.newPage();
-    this.page.on('console', message => {
-      process.stderr.write(`page: ${message.text()}\n`);
-      if (message.type() === 'warn' || message.type() === 'error') this.errorLines.push(message.text());
-    });
-    this.page.on('pageerror', error => {
-      process.stderr.write(`page error: ${error.message}\n`);
-      this.errorLines.push(error.message);
-    });
-    this.ratio = deviceScaleFactor;
-    this.errorLines = [];
-    await this.page.setViewport({...kViewport, deviceScaleFactor});
-    await this.page.goto(`${this.origin}/${page}`, {waitUntil: 'load'});
-    return '';
+  Tab() {
+    if (!this.loaded) throw new Error('no page is loaded');
+    return this.tab;
   }
 
-  async viewport(width, height) {
-    if (!(Number(width) > 0 && Number(height) > 0)) throw new Error('viewport needs a size');
-    await this.Page().setViewport(
-        {width: Number(width), height: Number(height), deviceScaleFactor: this.ratio});
-    return '';
-  }
-
+  // The tab's puppeteer Page, for a command only the puppeteer engines run.
   Page() {
-    if (!this.page) throw new Error('no page is loaded');
-    return this.page;
-  }
-
-  async title() {
-    return this.Page().evaluate(() => document.querySelector('title').textContent);
-  }
-
-  async size() {
-    return this.Page().evaluate(() => {
-      const rect = document.getElementById('view').getBoundingClientRect();
-      return `${rect.width} ${rect.height}`;
-    });
+    const page = this.Tab().page;
+    if (!page) throw new Error(`not in ${this.engine}`);
+    return page;
   }
 
   // Runs `look(view)` in the page, where view() reads the canvas (ReadView).
-  async LookInPage(look) {
-    return this.Page().evaluate(`(${look})(${ReadView})`);
+  LookInPage(look) {
+    return this.Tab().Evaluate(`(${look})(${ReadView})`);
   }
 
-  async drawn() {
-    const drawn = await this.LookInPage(view => {
+  // The canvas's top-left corner on the viewport, in CSS pixels.
+  CanvasOrigin() {
+    return this.Tab().Evaluate(`(() => {
+      const rect = document.getElementById('view').getBoundingClientRect();
+      return {left: rect.left, top: rect.top};
+    })()`);
+  }
+
+  async Close() {
+    if (this.tab) await this.tab.Close();
+  }
+}
+
+// The commands, by name: each takes the session and the command's words, and gives the text
+// after "ok".
+const kCommands = {
+  async load(session, ratio = '1', page = 'index.html') {
+    const deviceScaleFactor = Number(ratio);
+    if (!(deviceScaleFactor > 0)) throw new Error(`not a device pixel ratio: ${ratio}`);
+    const engine = kEngines[session.engine];
+    if (!session.tab) session.tab = await engine.Launch();
+    session.loaded = false;
+    await session.tab.Open(`${session.origin}/${page}`,
+                           {...(engine.viewport || kViewport), ratio: deviceScaleFactor});
+    session.loaded = true;
+    return '';
+  },
+
+  async viewport(session, width, height) {
+    if (!(Number(width) > 0 && Number(height) > 0)) throw new Error('viewport needs a size');
+    await session.Tab().Resize(Number(width), Number(height));
+    return '';
+  },
+
+  title(session) {
+    return session.Tab().Evaluate('document.querySelector("title").textContent');
+  },
+
+  size(session) {
+    return session.Tab().Evaluate(`(() => {
+      const rect = document.getElementById('view').getBoundingClientRect();
+      return rect.width + ' ' + rect.height;
+    })()`);
+  },
+
+  async drawn(session) {
+    const drawn = await session.LookInPage(view => {
       const [red, green, blue] = view().pixels;
       return red + green + blue > 0;
     });
     return drawn ? 'yes' : 'no';
-  }
+  },
 
-  async capture() {
-    const pixels = this.NextUpload();
-    const shot = await this.LookInPage(async view => {
+  async capture(session) {
+    const pixels = session.NextUpload();
+    const shot = await session.LookInPage(async view => {
       const {width, height, scale, pixels} = view();
       await fetch('/upload', {method: 'POST', body: pixels});
       return {width, height, scale};
     });
     const rgba = (await pixels).toString('base64');
     return `${shot.width} ${shot.height} ${shot.scale} ${rgba}`;
-  }
+  },
 
-  async digest() {
-    return this.LookInPage(view => {
+  digest(session) {
+    return session.LookInPage(view => {
       const {width, height, scale, pixels} = view();
       let hash = 0x811c9dc5;
       for (let at = 0; at < pixels.length; at += 4) {
@@ -149,92 +167,90 @@ class Driver {
       }
       return `${width} ${height} ${scale} ${hash >>> 0}`;
     });
-  }
+  },
 
-  async key(name) {
+  async key(session, name) {
     if (!name) throw new Error('key needs a key name');
-    await this.Page().keyboard.press(name);
+    await session.Tab().Press(name);
     return '';
-  }
+  },
 
-  async move(x, y) {
-    const page = this.Page();
-    const origin = await page.evaluate(() => {
-      const rect = document.getElementById('view').getBoundingClientRect();
-      return {left: rect.left, top: rect.top};
-    });
-    await page.mouse.move(origin.left + Number(x), origin.top + Number(y));
+  async move(session, x, y) {
+    const origin = await session.CanvasOrigin();
+    await session.Tab().MoveMouse(origin.left + Number(x), origin.top + Number(y));
     return '';
-  }
+  },
 
-  async click() {
-    const mouse = this.Page().mouse;
-    await mouse.down({clickCount: 1});
-    await mouse.up({clickCount: 1});
+  async click(session) {
+    await session.Tab().Click();
     return '';
-  }
+  },
 
-  async doubleclick() {
-    const mouse = this.Page().mouse;
-    await mouse.down({clickCount: 1});
-    await mouse.up({clickCount: 1});
-    await mouse.down({clickCount: 2});
-    await mouse.up({clickCount: 2});
+  async doubleclick(session) {
+    await session.Tab().DoubleClick();
     return '';
-  }
+  },
 
-  async ended() {
-    const shown = await this.Page().evaluate(() => !document.getElementById('ended').hidden);
+  async ended(session) {
+    const shown = await session.Tab().Evaluate('!document.getElementById("ended").hidden');
     return shown ? 'yes' : 'no';
-  }
+  },
 
-  async again() {
-    const page = this.Page();
-    await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#again')]);
-    this.errorLines = [];
+  async again(session) {
+    await session.Tab().ClickAndWaitForLoad('#again');
     return '';
-  }
+  },
 
-  async error() {
-    return this.Page().evaluate(() => {
+  error(session) {
+    return session.Tab().Evaluate(`(() => {
       const line = document.getElementById('error');
       return line.hidden ? '' : line.textContent;
-    });
-  }
+    })()`);
+  },
 
-  async said() {
-    return Buffer.from(this.errorLines.map(line => `${line}\n`).join('')).toString('base64');
-  }
+  async said(session) {
+    const lines = await session.Tab().Said();
+    return Buffer.from(lines.map(line => `${line}\n`).join('')).toString('base64');
+  },
 
-  async Close() {
-    if (this.chromium) await this.chromium.Close();
-  }
-}
-
-const kCommands = ['load', 'viewport', 'title', 'size', 'drawn', 'capture', 'digest', 'key', 'move',
-                   'click', 'doubleclick', 'ended', 'again', 'error', 'said'];
+  async clock(session) {
+    const step = await session.Tab().Evaluate(`(() => {
+      let smallest = Infinity;
+      const start = performance.now();
+      let last = start;
+      while (last - start < 50) {
+        const now = performance.now();
+        if (now > last) smallest = Math.min(smallest, now - last);
+        last = now;
+      }
+      return smallest;
+    })()`);
+    return String(Math.round(step * 1e4) / 1e4);
+  },
+};
 
 async function Main() {
-  const folder = process.argv[2];
-  if (!folder) {
-    process.stderr.write('usage: node driver.js <page folder>\n');
+  const [folder, engine = 'chromium'] = process.argv.slice(2);
+  if (!folder || !kEngines[engine]) {
+    const engines = Object.keys(kEngines).join('|');
+    process.stderr.write(`usage: node driver.js <page folder> [${engines}]\n`);
     process.exit(2);
   }
-  const {server, origin, NextUpload} = await Serve(folder);
-  const driver = new Driver(origin, NextUpload);
+  const {server, origin, NextUpload} = await Serve(folder, {head: kEngines[engine].head});
+  const session = new Session(engine, origin, NextUpload);
   const lines = readline.createInterface({input: process.stdin, terminal: false});
   for await (const line of lines) {
     const [command, ...words] = line.trim().split(/\s+/);
     let reply;
     try {
-      if (!kCommands.includes(command)) throw new Error(`no such command: ${command}`);
-      reply = `ok ${await driver[command](...words)}`.trimEnd();
+      if (!Object.hasOwn(kCommands, command)) throw new Error(`no such command: ${command}`);
+      reply = `ok ${await kCommands[command](session, ...words)}`.trimEnd();
     } catch (error) {
       reply = `error ${String(error.message).replace(/\s+/g, ' ')}`;
     }
     process.stdout.write(reply + '\n');
   }
-  await driver.Close();
+  await session.Close();
   server.close();
 }
 
