@@ -33,6 +33,17 @@
 //   clock                         the smallest step of performance.now() seen in 50 ms of
 //                                 reading it, in milliseconds: the engine's timer resolution
 //                                                                                    -> ok <ms>
+//   layout                        how the page lies in its viewport, in CSS pixels: the
+//                                 document's scroll width, the viewport's width, the canvas's
+//                                 size        -> ok <scroll width> <inner width> <width> <height>
+//   control <key>                 the page's control for <key> ("+", "-", "*", "/", "Escape")
+//                                 tapped where the tab has touch, else clicked
+//                                                                    -> ok <its aria-label>
+// A finger, in the tabs that have touch (the phone), at the canvas's CSS pixel (x, y):
+//   tap <x> <y>                   a finger's tap
+//   doubletap <x> <y>             two taps in quick succession
+//   touch start|move <x> <y>      a finger put down, or the finger down moved
+//   touch end                     the finger lifted
 //
 // The page's console and errors go to standard error too. The driver ends, closing the browser,
 // when its standard input does.
@@ -98,6 +109,21 @@ class Session {
       const rect = document.getElementById('view').getBoundingClientRect();
       return {left: rect.left, top: rect.top};
     })()`);
+  }
+
+  // The canvas's CSS pixel (x, y) on the viewport.
+  async OnCanvas(x, y) {
+    if (!(Number.isFinite(Number(x)) && Number.isFinite(Number(y)))) {
+      throw new Error('needs a position: <x> <y>');
+    }
+    const origin = await this.CanvasOrigin();
+    return {x: origin.left + Number(x), y: origin.top + Number(y)};
+  }
+
+  // The tab's touchscreen, where it has touch.
+  Touchscreen() {
+    if (!this.Tab().mobile) throw new Error(`no touch in ${this.engine}`);
+    return this.Page().touchscreen;
   }
 
   async Close() {
@@ -226,6 +252,65 @@ const kCommands = {
       return smallest;
     })()`);
     return String(Math.round(step * 1e4) / 1e4);
+  },
+
+  layout(session) {
+    return session.Tab().Evaluate(`(() => {
+      const rect = document.getElementById('view').getBoundingClientRect();
+      return [document.documentElement.scrollWidth, innerWidth, rect.width, rect.height].join(' ');
+    })()`);
+  },
+
+  async control(session, key) {
+    const tab = session.Tab();
+    const button = await tab.Evaluate(`(() => {
+      const button = [...document.querySelectorAll('#commands button')]
+                         .find(button => button.dataset.key === ${JSON.stringify(key)});
+      if (!button) return null;
+      button.scrollIntoView({block: 'nearest'});
+      const rect = button.getBoundingClientRect();
+      return {x: rect.left + rect.width / 2, y: rect.top + rect.height / 2,
+              label: button.getAttribute('aria-label') || ''};
+    })()`);
+    if (!button) throw new Error(`the page has no control for ${key}`);
+    if (tab.mobile) {
+      await session.Page().touchscreen.tap(button.x, button.y);
+    } else {
+      await tab.MoveMouse(button.x, button.y);
+      await tab.Click();
+    }
+    return button.label;
+  },
+
+  async tap(session, x, y) {
+    const at = await session.OnCanvas(x, y);
+    await session.Touchscreen().tap(at.x, at.y);
+    return '';
+  },
+
+  async doubletap(session, x, y) {
+    const at = await session.OnCanvas(x, y);
+    const touchscreen = session.Touchscreen();
+    await touchscreen.tap(at.x, at.y);
+    await touchscreen.tap(at.x, at.y);
+    return '';
+  },
+
+  async touch(session, what, x, y) {
+    const touchscreen = session.Touchscreen();
+    if (what === 'end') {
+      await touchscreen.touchEnd();
+      return '';
+    }
+    const at = await session.OnCanvas(x, y);
+    if (what === 'start') {
+      await touchscreen.touchStart(at.x, at.y);
+    } else if (what === 'move') {
+      await touchscreen.touchMove(at.x, at.y);
+    } else {
+      throw new Error('touch start|move <x> <y>, or touch end');
+    }
+    return '';
   },
 };
 

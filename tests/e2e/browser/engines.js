@@ -37,10 +37,12 @@ async function LaunchFirefox() {
 class PuppeteerTab {
   // `countsClicks`: the browser counts the clicks itself, and only within one action (Firefox
   // over BiDi: two clicks sent apart are two single clicks); otherwise the count is given.
-  constructor(launched, {mobile = false, countsClicks = false} = {}) {
+  // `keys`: the engine's names for keys it knows by another name than puppeteer's.
+  constructor(launched, {mobile = false, countsClicks = false, keys = {}} = {}) {
     this.launched = launched;
     this.mobile = mobile;
     this.countsClicks = countsClicks;
+    this.keys = keys;
     this.pointer = {x: 0, y: 0};
     this.page = null;
     this.said = [];
@@ -79,7 +81,7 @@ class PuppeteerTab {
   }
 
   async Press(key) {
-    await this.Page().keyboard.press(key);
+    await this.Page().keyboard.press(this.keys[key] || key);
   }
 
   async MoveMouse(x, y) {
@@ -223,7 +225,11 @@ class WebKitTab {
 // Each engine: how to start it, and what its server must put into the page's <head>.
 const kEngines = {
   chromium: {Launch: async () => new PuppeteerTab(await LaunchChromium())},
-  firefox: {Launch: async () => new PuppeteerTab(await LaunchFirefox(), {countsClicks: true})},
+  // Over BiDi puppeteer knows the space bar only as the character it types.
+  firefox: {
+    Launch: async () =>
+      new PuppeteerTab(await LaunchFirefox(), {countsClicks: true, keys: {Space: ' '}}),
+  },
   webkit: {Launch: async () => new WebKitTab(await LaunchWebKit()), head: kRecordConsole},
   phone: {Launch: async () => new PuppeteerTab(await LaunchChromium(), {mobile: true}),
           viewport: {width: 390, height: 844}},
