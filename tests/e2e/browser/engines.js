@@ -129,6 +129,7 @@ class WebKitTab {
     this.webkit = webkit;
     this.loaded = false;
     this.shown = 0;  // how many of the page's lines went to standard error already
+    this.around = {width: 0, height: 0};  // what the window takes around its viewport
   }
 
   async Open(url, {width, height, ratio}) {
@@ -140,17 +141,26 @@ class WebKitTab {
   }
 
   // The window is sized so that its viewport is: the window's frame and toolbar take what
-  // they take around it.
+  // they take around it. The window takes a new size in its own time, so the viewport is
+  // watched for a while before the window's size is corrected by what it lacks.
   async Resize(width, height) {
-    let rect = {width, height};
-    for (let tries = 0; tries < 3; ++tries) {
+    let rect = {width: width + this.around.width, height: height + this.around.height};
+    let inner = [0, 0];
+    for (let tries = 0; tries < 5; ++tries) {
       await this.webkit.session('POST', '/window/rect', rect);
-      const inner = await this.webkit.session(
-          'POST', '/execute/sync', {script: 'return [innerWidth, innerHeight]', args: []});
-      if (inner[0] === width && inner[1] === height) return;
+      for (let looks = 0; looks < 25; ++looks) {
+        inner = await this.webkit.session(
+            'POST', '/execute/sync', {script: 'return [innerWidth, innerHeight]', args: []});
+        if (inner[0] === width && inner[1] === height) {
+          this.around = {width: rect.width - width, height: rect.height - height};
+          return;
+        }
+        await Sleep(20);
+      }
       rect = {width: rect.width + width - inner[0], height: rect.height + height - inner[1]};
     }
-    throw new Error(`WebKitGTK's viewport cannot be made ${width} x ${height}`);
+    throw new Error(`WebKitGTK's viewport cannot be made ${width} x ${height}: it is ` +
+                    `${inner[0]} x ${inner[1]}`);
   }
 
   async Evaluate(expression) {
