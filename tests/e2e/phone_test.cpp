@@ -63,7 +63,9 @@ TEST_F(Phone, FitsThreeHundredNinetyPixelsWideWithSharpPixels) {
   EXPECT_LE(layout.scroll_width, layout.viewport_width) << "the page scrolls sideways";
   EXPECT_LE(layout.canvas_width, kPhoneWidth);
   EXPECT_GT(layout.canvas_width, kPhoneWidth / 2) << "the view shrank further than it must";
-  EXPECT_DOUBLE_EQ(layout.canvas_width * kClientHeight, layout.canvas_height * kClientWidth);
+  // Not stretched: 4:3, to the browser's layout unit (Chromium's is 1/64 CSS pixel, so a third
+  // of a pixel lands on the nearest).
+  EXPECT_NEAR(layout.canvas_width, layout.canvas_height * kClientWidth / kClientHeight, 1.0 / 32);
   const std::optional<BrowserPage::BlockDigest> digest = page_.DigestInBlocks();
   ASSERT_TRUE(digest.has_value());
   EXPECT_LE(digest->blocks * kClientWidth, kPhoneWidth * kPhoneDevicePixelRatio);

@@ -6,7 +6,8 @@
 //   load [<device pixel ratio> [<path>]]
 //                                 a fresh tab, 800 x 600 CSS pixels (the phone: 390 x 844), on
 //                                 index.html or the page at <path> in the folder    -> ok
-//   viewport <width> <height>     the tab's viewport resized, in CSS pixels, the page kept
+//   viewport <width> <height>     the tab's viewport resized, in CSS pixels, the page kept and
+//                                 laid out anew
 //   title                         the <title> element's text, blanks kept as written -> ok <text>
 //   size                          the canvas's size on the page, in CSS pixels
 //                                                                      -> ok <width> <height>
@@ -149,6 +150,10 @@ const kCommands = {
   async viewport(session, width, height) {
     if (!(Number(width) > 0 && Number(height) > 0)) throw new Error('viewport needs a size');
     await session.Tab().Resize(Number(width), Number(height));
+    // The page lays itself out anew for the new size by its next frame, in every engine: the
+    // command returns after two.
+    await session.Tab().Evaluate(
+        'new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
     return '';
   },
 

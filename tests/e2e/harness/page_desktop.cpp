@@ -40,10 +40,12 @@ const char* BrowserKeyName(Key key) {
   return "";
 }
 
-// Viewports either side of the canvas's size: one it does not fit in, and one far larger than
-// it. The narrow one no narrower than WebKitGTK's MiniBrowser goes: its toolbar keeps its
-// window, and so its viewport, 447 CSS pixels wide or more. (A phone is a row of its own.)
-constexpr ScreenSize kNarrowViewport{480, 240};
+// Viewports either side of the canvas's size: the narrowest that holds its designed width
+// within the page's margins (16 CSS pixels each side), tall enough that no engine puts a
+// scroll bar beside the page (Firefox's takes width), and one far larger. A phone's, narrower,
+// has the view fitted to its width (phone_test.cpp). WebKitGTK's MiniBrowser goes no narrower
+// than 447 CSS pixels: its toolbar keeps its window that wide.
+constexpr ScreenSize kNarrowViewport{544, 1000};
 constexpr ScreenSize kWideViewport{1920, 1200};
 // The viewport the page is loaded in (the driver's).
 constexpr ScreenSize kLoadedViewport{800, 600};
@@ -76,9 +78,9 @@ class PageDesktop : public Desktop {
 
   std::optional<std::string> Caption() override { return page_.Title(); }
 
-  // The page asks no desktop for limits: its stylesheet gives the canvas its size. The limits
-  // are the smallest and largest sizes the canvas takes in a viewport it does not fit in and
-  // in one far larger, the viewport as loaded given back after.
+  // The page asks no desktop for limits: the page gives the canvas its size. The limits are
+  // the smallest and largest sizes the canvas takes in the narrowest viewport that holds it
+  // and in one far larger, the viewport as loaded given back after.
   std::optional<SizeLimits> AskedSizeLimits() override {
     page_.SetViewport(kNarrowViewport);
     const ScreenSize narrow = page_.CanvasSize().value_or(ScreenSize{0, 0});
