@@ -30,7 +30,7 @@ const kPeriods = 100;
 // The page against the GIF: rounds of one turn each, a fresh tab a turn, settled first.
 const kRounds = 5;
 const kTurnSpanMs = 10000;
-const kSettleMs = 2000;
+const kSettleMs = 5000;
 
 const Median = values => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -101,23 +101,33 @@ async function ChromiumProcesses(browser) {
 }
 
 // The share of a core over `span` ms: the renderers' (with one tab open, the tab's), and all
-// Chromium processes' together.
+// Chromium processes' together. Only processes alive at both ends count: a closed tab's
+// renderer still ending at the start would otherwise count against the span.
 async function CpuShares(browser, span) {
-  const processes = await ChromiumProcesses(browser);
-  const renderers = processes.filter(info => info.type === 'renderer').map(info => info.id);
-  const all = processes.map(info => info.id);
-  const Sum = ids => ids.reduce((sum, id) => {
+  const Read = ids => new Map(ids.flatMap(id => {
     try {
-      return sum + CpuNanoseconds(id);
+      return [[id, CpuNanoseconds(id)]];
     } catch (error) {
-      return sum;
+      return [];
     }
-  }, 0);
-  const before = [Sum(renderers), Sum(all), process.hrtime.bigint()];
+  }));
+  const processes = await ChromiumProcesses(browser);
+  const renderers =
+      new Set(processes.filter(info => info.type === 'renderer').map(info => info.id));
+  const ids = processes.map(info => info.id);
+  const before = Read(ids);
+  const start = process.hrtime.bigint();
   await Sleep(span);
-  const after = [Sum(renderers), Sum(all), process.hrtime.bigint()];
-  const wall = Number(after[2] - before[2]);
-  return {renderer: (after[0] - before[0]) / wall, all: (after[1] - before[1]) / wall};
+  const after = Read(ids);
+  const wall = Number(process.hrtime.bigint() - start);
+  let renderer = 0;
+  let all = 0;
+  for (const [id, spent] of after) {
+    if (!before.has(id)) continue;
+    all += spent - before.get(id);
+    if (renderers.has(id)) renderer += spent - before.get(id);
+  }
+  return {renderer: renderer / wall, all: all / wall};
 }
 
 async function Main() {
