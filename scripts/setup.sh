@@ -55,10 +55,12 @@ groups[windows]="
   wine wine64 xvfb xauth x11-utils xdotool openbox wmctrl
 "
 # web: Emscripten with its clang, lld, Binaryen and Node.js, and the tools that unpack a Debian
-# source package; the three browser engines the page's tests drive (npm: below).
+# source package; the three browser engines the page's tests drive (npm: below), with the
+# virtual X server WebKitGTK's MiniBrowser needs (it has no headless mode); ImageMagick for the
+# animated GIF the page's figures compare it with.
 groups[web]="
   emscripten cmake make pkg-config dpkg-dev
-  chromium firefox-esr webkit2gtk-driver
+  chromium firefox-esr webkit2gtk-driver xvfb xauth imagemagick
 "
 
 if [ $# -eq 0 ]; then

@@ -297,6 +297,9 @@ class MatrixPointer : public Matrix, public testing::WithParamInterface<DesktopR
 // when down or level, back when up; a double-click (also a click: manual mode off) ends the
 // program with status 0.
 TEST_P(MatrixPointer, ClickThenMovesStepTheEngineThenDoubleClickEndsWithStatusZero) {
+  if (const char* why = GetParam().not_applicable.pointer) {
+    GTEST_SKIP() << "not applicable on " << GetParam().name << ": " << why;
+  }
   ASSERT_NO_FATAL_FAILURE(StartOn(GetParam()));
   ASSERT_TRUE(WaitForTheStartRun());
   desktop_->PointAt(kColumn, 100);

@@ -22,9 +22,10 @@ const kContentTypes = {
 // Serves the files of `folder` on 127.0.0.1 at a port the system picks, as any static file
 // server would: no compression, nothing cached. Also takes what the page posts to /upload
 // (a capture of its canvas: a megabyte or more, which travels far faster this way than as
-// the result of a script the page runs). Resolves to {server, origin, NextUpload}, where
-// NextUpload() promises the body of the next post, as a Buffer.
-function Serve(folder) {
+// the result of a script the page runs). `head`, when given, goes first into the <head> of
+// every HTML page served. Resolves to {server, origin, NextUpload}, where NextUpload() promises
+// the body of the next post, as a Buffer.
+function Serve(folder, {head = ''} = {}) {
   const root = path.resolve(folder);
   let upload = null;
   const NextUpload = () => new Promise(resolve => {
@@ -52,6 +53,9 @@ function Serve(folder) {
       if (error) {
         response.writeHead(404).end();
         return;
+      }
+      if (head && path.extname(file) === '.html') {
+        data = Buffer.from(data.toString('utf8').replace(/<head>/i, match => match + head));
       }
       response.writeHead(200, {
         'Content-Type': kContentTypes[path.extname(file)] || 'application/octet-stream',

@@ -1,14 +1,16 @@
 // The browser driver of the end-to-end harness (tests/e2e/harness/browser.hpp starts it):
-// serves the page's folder on the loopback address, runs it in headless Chromium and answers
-// one command a line on standard input with one line on standard output, "ok ..." or
-// "error <why>":
+// serves the page's folder on the loopback address, runs it in a browser engine (engines.js:
+// chromium, firefox, webkit, or phone, Chromium emulating a phone) and answers one command a
+// line on standard input with one line on standard output, "ok ..." or "error <why>":
 //
 //   load [<device pixel ratio> [<path>]]
-//                                 a fresh tab, 800 x 600 CSS pixels, on index.html or the page
-//                                 at <path> in the folder                            -> ok
-//   viewport <width> <height>     the tab's viewport resized, in CSS pixels, the page kept
+//                                 a fresh tab, 800 x 600 CSS pixels (the phone: 390 x 844), on
+//                                 index.html or the page at <path> in the folder    -> ok
+//   viewport <width> <height>     the tab's viewport resized, in CSS pixels, the page kept and
+//                                 laid out anew
 //   title                         the <title> element's text, blanks kept as written -> ok <text>
-//   size                          the canvas's size on the page, in CSS pixels -> ok <width> <height>
+//   size                          the canvas's size on the page, in CSS pixels
+//                                                                      -> ok <width> <height>
 //   drawn                         whether the program has drawn on the canvas: its top-left
 //                                 pixel, the view's edge, is no longer black as on a new canvas
 //                                                                                    -> ok yes|no
@@ -29,20 +31,28 @@
 //   said                          what the program wrote on its standard error (Emscripten's
 //                                 console.warn) and the page's console errors and uncaught
 //                                 errors since the page loaded, a line each, in base64 -> ok <text>
-//
-// The page for everyone (Chromium only; positions are the canvas's CSS pixels):
+//   clock                         the smallest step of performance.now() seen in 50 ms of
+//                                 reading it, in milliseconds: the engine's timer resolution
+//                                                                                    -> ok <ms>
+//   layout                        how the page lies in its viewport, in CSS pixels: the
+//                                 document's scroll width, the viewport's width, the canvas's
+//                                 size        -> ok <scroll width> <inner width> <width> <height>
+//   control <key>                 the page's control for <key> ("+", "-", "*", "/", "Escape")
+//                                 tapped where the tab has touch, else clicked
+//                                                                    -> ok <its aria-label>
+// A finger, in the tabs that have touch (the phone), at the canvas's CSS pixel (x, y):
+//   tap <x> <y>                   a finger's tap
+//   doubletap <x> <y>             two taps in quick succession
+//   touch start|move <x> <y>      a finger put down, or the finger down moved
+//   touch end                     the finger lifted
+//   touch drag <x0> <y0> <x1> <y1> <steps>
+//                                 a finger down at (x0, y0), moved in <steps> even moves to
+//                                 (x1, y1), each move answered by the page, then lifted
+// The page for everyone (the puppeteer engines; positions are the canvas's CSS pixels):
 //   load-phone [<width> <height> <ratio>]
 //                                 a fresh tab as a phone: touch, a mobile viewport of 390 x 844
 //                                 CSS pixels at a device pixel ratio of 3 unless given  -> ok
 //   load-file [<path>]            a fresh tab on index.html (or <path>) opened from disk, file://
-//   touch tap <x> <y>             a finger down and up at (x, y)
-//   touch doubletap <x> <y>       two quick taps at (x, y)
-//   touch drag <x0> <y0> <x1> <y1> <steps>
-//                                 a finger down at (x0, y0), moved in <steps> even moves to
-//                                 (x1, y1), each move answered by the page, then lifted
-//   press-control <key>           the command button #commands button[data-key="<key>"]
-//                                 pressed: tapped on a phone's tab, clicked with the mouse
-//                                 elsewhere                                          -> ok
 //   fit                           how the page fits its viewport: the document's width, the
 //                                 viewport's, the canvas's CSS width, its backing store's width,
 //                                 the device pixel ratio   -> ok <scroll> <viewport> <css> <backing> <ratio>
@@ -58,19 +68,21 @@
 //   click-text                    the mouse clicked on the page's text beside the controls,
 //                                 which moves the focus off the view
 //
-// The page's console and errors go to standard error too. The driver ends, closing Chromium, when
-// its standard input does.
+// The page's console and errors go to standard error too. The driver ends, closing the browser,
+// when its standard input does.
 //
-//   node driver.js <page folder>
+//   node driver.js <page folder> [chromium|firefox|webkit|phone]
 'use strict';
 
 const readline = require('readline');
-const {Serve, LaunchChromium} = require('./chromium');
+const {Serve} = require('./chromium');
+const {kEngines} = require('./engines');
 
 const kViewport = {width: 800, height: 600};
 
 // Run in the page: the view canvas's backing store, RGBA, its size and its scale (backing-store
-// pixels to a view pixel; a CSS pixel too, where the page is wide enough for the designed size). Read through a scratch canvas made for reading, so that the view's
+// pixels to a view pixel; a CSS pixel too, where the page is wide enough for the designed
+// size). Read through a scratch canvas made for reading, so that the view's
 // own drawing context is left for the program to make with its settings, and the browser has
 // no cause to warn on the page's console about reads from it.
 function ReadView() {
@@ -88,86 +100,119 @@ function ReadView() {
   };
 }
 
-class Driver {
-  constructor(origin, NextUpload) {
+// What the commands share: the engine, its tab (engines.js) once started, and the server.
+class Session {
+  constructor(engine, origin, NextUpload) {
+    this.engine = engine;
     this.origin = origin;
     this.NextUpload = NextUpload;
-    this.chromium = null;
-    this.page = null;
-    this.ratio = 1;
-    this.errorLines = [];
+    this.tab = null;
+    this.loaded = false;
   }
 
-  async load(ratio = '1', page = 'index.html') {
-    const deviceScaleFactor = Number(ratio);
-    if (!(deviceScaleFactor > 0)) throw new Error(`not a device pixel ratio: ${ratio}`);
-    if (!this.chromium) this.chromium = await LaunchChromium();
-    if (this.page) await this.page.close();
-    this.page = await this.chromium.browser.newPage();
-    this.page.on('console', message => {
-      process.stderr.write(`page: ${message.text()}\n`);
-      if (message.type() === 'warn' || message.type() === 'error') this.errorLines.push(message.text());
-    });
-    this.page.on('pageerror', error => {
-      process.stderr.write(`page error: ${error.message}\n`);
-      this.errorLines.push(error.message);
-    });
-    this.ratio = deviceScaleFactor;
-    this.errorLines = [];
-    await this.page.setViewport({...kViewport, deviceScaleFactor});
-    await this.page.goto(`${this.origin}/${page}`, {waitUntil: 'load'});
-    return '';
+  Tab() {
+    if (!this.loaded) throw new Error('no page is loaded');
+    return this.tab;
   }
 
-  async viewport(width, height) {
-    if (!(Number(width) > 0 && Number(height) > 0)) throw new Error('viewport needs a size');
-    await this.Page().setViewport(
-        {width: Number(width), height: Number(height), deviceScaleFactor: this.ratio});
-    return '';
-  }
-
+  // The tab's puppeteer Page, for a command only the puppeteer engines run.
   Page() {
-    if (!this.page) throw new Error('no page is loaded');
-    return this.page;
-  }
-
-  async title() {
-    return this.Page().evaluate(() => document.querySelector('title').textContent);
-  }
-
-  async size() {
-    return this.Page().evaluate(() => {
-      const rect = document.getElementById('view').getBoundingClientRect();
-      return `${rect.width} ${rect.height}`;
-    });
+    const page = this.Tab().page;
+    if (!page) throw new Error(`not in ${this.engine}`);
+    return page;
   }
 
   // Runs `look(view)` in the page, where view() reads the canvas (ReadView).
-  async LookInPage(look) {
-    return this.Page().evaluate(`(${look})(${ReadView})`);
+  LookInPage(look) {
+    return this.Tab().Evaluate(`(${look})(${ReadView})`);
   }
 
-  async drawn() {
-    const drawn = await this.LookInPage(view => {
+  // The canvas's top-left corner on the viewport, in CSS pixels.
+  CanvasOrigin() {
+    return this.Tab().Evaluate(`(() => {
+      const rect = document.getElementById('view').getBoundingClientRect();
+      return {left: rect.left, top: rect.top};
+    })()`);
+  }
+
+  // The canvas's CSS pixel (x, y) on the viewport.
+  async OnCanvas(x, y) {
+    if (!(Number.isFinite(Number(x)) && Number.isFinite(Number(y)))) {
+      throw new Error('needs a position: <x> <y>');
+    }
+    const origin = await this.CanvasOrigin();
+    return {x: origin.left + Number(x), y: origin.top + Number(y)};
+  }
+
+  // The tab's touchscreen, where it has touch.
+  Touchscreen() {
+    if (!this.Tab().mobile) throw new Error(`no touch in ${this.engine}`);
+    return this.Page().touchscreen;
+  }
+
+  async Close() {
+    if (this.tab) await this.tab.Close();
+  }
+}
+
+// The commands, by name: each takes the session and the command's words, and gives the text
+// after "ok".
+const kCommands = {
+  async load(session, ratio = '1', page = 'index.html') {
+    const deviceScaleFactor = Number(ratio);
+    if (!(deviceScaleFactor > 0)) throw new Error(`not a device pixel ratio: ${ratio}`);
+    const engine = kEngines[session.engine];
+    if (!session.tab) session.tab = await engine.Launch();
+    if ('mobile' in session.tab) session.tab.mobile = session.engine === 'phone';  // after load-phone
+    session.loaded = false;
+    await session.tab.Open(`${session.origin}/${page}`,
+                           {...(engine.viewport || kViewport), ratio: deviceScaleFactor});
+    session.loaded = true;
+    return '';
+  },
+
+  async viewport(session, width, height) {
+    if (!(Number(width) > 0 && Number(height) > 0)) throw new Error('viewport needs a size');
+    await session.Tab().Resize(Number(width), Number(height));
+    // The page lays itself out anew for the new size by its next frame, in every engine: the
+    // command returns after two.
+    await session.Tab().Evaluate(
+        'new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
+    return '';
+  },
+
+  title(session) {
+    return session.Tab().Evaluate('document.querySelector("title").textContent');
+  },
+
+  size(session) {
+    return session.Tab().Evaluate(`(() => {
+      const rect = document.getElementById('view').getBoundingClientRect();
+      return rect.width + ' ' + rect.height;
+    })()`);
+  },
+
+  async drawn(session) {
+    const drawn = await session.LookInPage(view => {
       const [red, green, blue] = view().pixels;
       return red + green + blue > 0;
     });
     return drawn ? 'yes' : 'no';
-  }
+  },
 
-  async capture() {
-    const pixels = this.NextUpload();
-    const shot = await this.LookInPage(async view => {
+  async capture(session) {
+    const pixels = session.NextUpload();
+    const shot = await session.LookInPage(async view => {
       const {width, height, scale, pixels} = view();
       await fetch('/upload', {method: 'POST', body: pixels});
       return {width, height, scale};
     });
     const rgba = (await pixels).toString('base64');
     return `${shot.width} ${shot.height} ${shot.scale} ${rgba}`;
-  }
+  },
 
-  async digest() {
-    return this.LookInPage(view => {
+  digest(session) {
+    return session.LookInPage(view => {
       const {width, height, scale, pixels} = view();
       let hash = 0x811c9dc5;
       for (let at = 0; at < pixels.length; at += 4) {
@@ -177,175 +222,184 @@ class Driver {
       }
       return `${width} ${height} ${scale} ${hash >>> 0}`;
     });
-  }
+  },
 
-  async key(name) {
+  async key(session, name) {
     if (!name) throw new Error('key needs a key name');
-    await this.Page().keyboard.press(name);
+    await session.Tab().Press(name);
     return '';
-  }
+  },
 
-  async move(x, y) {
-    const page = this.Page();
-    const origin = await page.evaluate(() => {
-      const rect = document.getElementById('view').getBoundingClientRect();
-      return {left: rect.left, top: rect.top};
-    });
-    await page.mouse.move(origin.left + Number(x), origin.top + Number(y));
+  async move(session, x, y) {
+    const origin = await session.CanvasOrigin();
+    await session.Tab().MoveMouse(origin.left + Number(x), origin.top + Number(y));
     return '';
-  }
+  },
 
-  async click() {
-    const mouse = this.Page().mouse;
-    await mouse.down({clickCount: 1});
-    await mouse.up({clickCount: 1});
+  async click(session) {
+    await session.Tab().Click();
     return '';
-  }
+  },
 
-  async doubleclick() {
-    const mouse = this.Page().mouse;
-    await mouse.down({clickCount: 1});
-    await mouse.up({clickCount: 1});
-    await mouse.down({clickCount: 2});
-    await mouse.up({clickCount: 2});
+  async doubleclick(session) {
+    await session.Tab().DoubleClick();
     return '';
-  }
+  },
 
-  async ended() {
-    const shown = await this.Page().evaluate(() => !document.getElementById('ended').hidden);
+  async ended(session) {
+    const shown = await session.Tab().Evaluate('!document.getElementById("ended").hidden');
     return shown ? 'yes' : 'no';
-  }
+  },
 
-  async again() {
-    const page = this.Page();
-    await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#again')]);
-    this.errorLines = [];
+  async again(session) {
+    await session.Tab().ClickAndWaitForLoad('#again');
     return '';
-  }
+  },
 
-  async error() {
-    return this.Page().evaluate(() => {
+  error(session) {
+    return session.Tab().Evaluate(`(() => {
       const line = document.getElementById('error');
       return line.hidden ? '' : line.textContent;
-    });
-  }
+    })()`);
+  },
 
-  async said() {
-    return Buffer.from(this.errorLines.map(line => `${line}\n`).join('')).toString('base64');
-  }
+  async said(session) {
+    const lines = await session.Tab().Said();
+    return Buffer.from(lines.map(line => `${line}\n`).join('')).toString('base64');
+  },
 
-  async Close() {
-    if (this.chromium) await this.chromium.Close();
-  }
+  async clock(session) {
+    const step = await session.Tab().Evaluate(`(() => {
+      let smallest = Infinity;
+      const start = performance.now();
+      let last = start;
+      while (last - start < 50) {
+        const now = performance.now();
+        if (now > last) smallest = Math.min(smallest, now - last);
+        last = now;
+      }
+      return smallest;
+    })()`);
+    return String(Math.round(step * 1e4) / 1e4);
+  },
 
-  // ---- The page for everyone: phones, touch, the controls, disk, offline, accessibility ----
+  layout(session) {
+    return session.Tab().Evaluate(`(() => {
+      const rect = document.getElementById('view').getBoundingClientRect();
+      return [document.documentElement.scrollWidth, innerWidth, rect.width, rect.height].join(' ');
+    })()`);
+  },
 
-  // A fresh tab as `load` makes it, with `viewport` and at `url`.
-  async OpenTab(viewport, url) {
-    if (!this.chromium) this.chromium = await LaunchChromium();
-    if (this.page) await this.page.close();
-    this.page = await this.chromium.browser.newPage();
-    this.page.on('console', message => {
-      process.stderr.write(`page: ${message.text()}\n`);
-      if (message.type() === 'warn' || message.type() === 'error') this.errorLines.push(message.text());
-    });
-    this.page.on('pageerror', error => {
-      process.stderr.write(`page error: ${error.message}\n`);
-      this.errorLines.push(error.message);
-    });
-    this.ratio = viewport.deviceScaleFactor;
-    this.errorLines = [];
-    await this.page.setViewport(viewport);
-    await this.page.goto(url, {waitUntil: 'load'});
+  async control(session, key) {
+    const tab = session.Tab();
+    const button = await tab.Evaluate(`(() => {
+      const button = [...document.querySelectorAll('#commands button')]
+                         .find(button => button.dataset.key === ${JSON.stringify(key)});
+      if (!button) return null;
+      button.scrollIntoView({block: 'nearest'});
+      const rect = button.getBoundingClientRect();
+      return {x: rect.left + rect.width / 2, y: rect.top + rect.height / 2,
+              label: button.getAttribute('aria-label') || ''};
+    })()`);
+    if (!button) throw new Error(`the page has no control for ${key}`);
+    if (tab.mobile) {
+      await session.Page().touchscreen.tap(button.x, button.y);
+    } else {
+      await tab.MoveMouse(button.x, button.y);
+      await tab.Click();
+    }
+    return button.label;
+  },
+
+  async tap(session, x, y) {
+    const at = await session.OnCanvas(x, y);
+    await session.Touchscreen().tap(at.x, at.y);
     return '';
-  }
+  },
 
-  async ['load-phone'](width = '390', height = '844', ratio = '3') {
-    const viewport = {width: Number(width), height: Number(height), deviceScaleFactor: Number(ratio),
-                      isMobile: true, hasTouch: true};
-    if (!(viewport.width > 0 && viewport.height > 0 && viewport.deviceScaleFactor > 0)) {
+  async doubletap(session, x, y) {
+    const at = await session.OnCanvas(x, y);
+    const touchscreen = session.Touchscreen();
+    await touchscreen.tap(at.x, at.y);
+    await touchscreen.tap(at.x, at.y);
+    return '';
+  },
+
+  async touch(session, what, x, y, ...rest) {
+    const touchscreen = session.Touchscreen();
+    if (what === 'drag') {
+      const [x1, y1, steps] = rest.map(Number);
+      if (!(steps >= 1)) throw new Error('touch drag <x0> <y0> <x1> <y1> <steps>');
+      const from = await session.OnCanvas(x, y);
+      const to = await session.OnCanvas(x1, y1);
+      await touchscreen.touchStart(from.x, from.y);
+      for (let step = 1; step <= steps; ++step) {
+        await touchscreen.touchMove(from.x + (to.x - from.x) * step / steps,
+                                    from.y + (to.y - from.y) * step / steps);
+      }
+      await touchscreen.touchEnd();
+      await Settled(session);
+      return '';
+    }
+    if (what === 'end') {
+      await touchscreen.touchEnd();
+      return '';
+    }
+    const at = await session.OnCanvas(x, y);
+    if (what === 'start') {
+      await touchscreen.touchStart(at.x, at.y);
+    } else if (what === 'move') {
+      await touchscreen.touchMove(at.x, at.y);
+    } else {
+      throw new Error('touch start|move <x> <y>, touch end, or touch drag');
+    }
+    return '';
+  },
+
+  // ---- The page for everyone: phones, disk, offline, accessibility (the puppeteer engines) ----
+
+  async ['load-phone'](session, width = '390', height = '844', ratio = '3') {
+    const size = {width: Number(width), height: Number(height), ratio: Number(ratio)};
+    if (!(size.width > 0 && size.height > 0 && size.ratio > 0)) {
       throw new Error('load-phone needs a width, a height and a ratio');
     }
-    return this.OpenTab(viewport, `${this.origin}/index.html`);
-  }
-
-  async ['load-file'](page = 'index.html') {
-    const file = require('url').pathToFileURL(require('path').resolve(this.folder, page)).href;
-    return this.OpenTab({...kViewport, deviceScaleFactor: 1}, file);
-  }
-
-  // The canvas's CSS pixel (x, y) in the viewport.
-  async ViewPoint(x, y) {
-    const origin = await this.Page().evaluate(() => {
-      const rect = document.getElementById('view').getBoundingClientRect();
-      return {left: rect.left, top: rect.top};
-    });
-    return {x: origin.left + Number(x), y: origin.top + Number(y)};
-  }
-
-  // Waits until the page has had its input events: a frame of the page's own, twice.
-  async Settled() {
-    await this.Page().evaluate(() => new Promise(resolve => {
-      requestAnimationFrame(() => requestAnimationFrame(resolve));
-    }));
-  }
-
-  async touch(gesture, ...words) {
-    const screen = this.Page().touchscreen;
-    const numbers = words.map(Number);
-    if (numbers.some(number => !Number.isFinite(number))) throw new Error('touch needs numbers');
-    if (gesture === 'tap' || gesture === 'doubletap') {
-      const at = await this.ViewPoint(numbers[0], numbers[1]);
-      await screen.tap(at.x, at.y);
-      if (gesture === 'doubletap') await screen.tap(at.x, at.y);
-    } else if (gesture === 'drag') {
-      const [x0, y0, x1, y1, steps] = numbers;
-      if (!(steps >= 1)) throw new Error('touch drag needs a number of steps');
-      const from = await this.ViewPoint(x0, y0);
-      const to = await this.ViewPoint(x1, y1);
-      await screen.touchStart(from.x, from.y);
-      for (let step = 1; step <= steps; ++step) {
-        await screen.touchMove(from.x + (to.x - from.x) * step / steps,
-                               from.y + (to.y - from.y) * step / steps);
-      }
-      await screen.touchEnd();
-    } else {
-      throw new Error(`no such touch: ${gesture}`);
-    }
-    await this.Settled();
+    if (!session.tab) session.tab = await kEngines[session.engine].Launch();
+    if (!('mobile' in session.tab)) throw new Error(`no phone in ${session.engine}`);
+    session.tab.mobile = true;
+    session.loaded = false;
+    await session.tab.Open(`${session.origin}/index.html`, size);
+    session.loaded = true;
     return '';
-  }
+  },
 
-  async ['press-control'](key) {
-    if (!key) throw new Error('press-control needs a key');
-    const selector = `#commands button[data-key="${key}"]`;
-    if (!await this.Page().$(selector)) throw new Error(`no command button for ${key}`);
-    if (this.Page().viewport().hasTouch) {
-      await this.Page().tap(selector);
-    } else {
-      await this.Page().click(selector);
-    }
+  async ['load-file'](session, page = 'index.html') {
+    const engine = kEngines[session.engine];
+    if (!session.tab) session.tab = await engine.Launch();
+    const file = require('url').pathToFileURL(require('path').resolve(session.folder, page)).href;
+    session.loaded = false;
+    await session.tab.Open(file, {...(engine.viewport || kViewport), ratio: 1});
+    session.loaded = true;
     return '';
-  }
+  },
 
-  async fit() {
-    return this.Page().evaluate(() => {
+  fit(session) {
+    return session.Tab().Evaluate(`(() => {
       const canvas = document.getElementById('view');
       const rect = canvas.getBoundingClientRect();
       return [document.documentElement.scrollWidth, document.documentElement.clientWidth,
               rect.width, canvas.width, devicePixelRatio].join(' ');
-    });
-  }
+    })()`);
+  },
 
-  async offline(state) {
+  async offline(session, state) {
     if (state !== 'on' && state !== 'off') throw new Error('offline takes on or off');
-    this.SetServerOffline(state === 'on');
-    await this.Page().setOfflineMode(state === 'on');
+    session.SetServerOffline(state === 'on');
+    await session.Page().setOfflineMode(state === 'on');
     return '';
-  }
+  },
 
-  async kept() {
-    const kept = await this.Page().evaluate(async () => {
+  async kept(session) {
+    const kept = await session.Page().evaluate(async () => {
       if (!('serviceWorker' in navigator)) return false;
       const ready = await Promise.race([navigator.serviceWorker.ready,
                                         new Promise(resolve => setTimeout(resolve, 20000))]);
@@ -357,60 +411,61 @@ class Driver {
       return Boolean(navigator.serviceWorker.controller) && files.length > 0;
     });
     return kept ? 'yes' : 'no';
-  }
+  },
 
-  async accessible() {
-    const page = this.Page();
+  async accessible(session) {
+    const page = session.Page();
     const view = await page.$('#view');
     const node = await page.accessibility.snapshot({root: view, interestingOnly: false});
     const lines = node ? [node.role, node.name, node.description || ''] : ['', '', ''];
     return Buffer.from(lines.join('\n')).toString('base64');
-  }
+  },
 
-  async live(id) {
-    return this.Page().evaluate(id => {
+  live(session, id) {
+    return session.Tab().Evaluate(`((id) => {
       const element = document.getElementById(id);
       const region = element && element.closest('[aria-live], [role=status], [role=alert]');
       if (!region) return 'none none';
-      return `${region.getAttribute('role') || 'none'} ${region.getAttribute('aria-live') || 'none'}`;
-    }, id);
-  }
+      return (region.getAttribute('role') || 'none') + ' ' + (region.getAttribute('aria-live') || 'none');
+    })(${JSON.stringify(String(id))})`);
+  },
 
-  async focus() {
-    return this.Page().evaluate(() => {
+  focus(session) {
+    return session.Tab().Evaluate(`(() => {
       const focused = document.activeElement;
       const name = focused ? (focused.id || focused.tagName.toLowerCase()) : 'none';
       const style = focused ? getComputedStyle(focused) : null;
       const ring = focused && focused.matches(':focus-visible') && style.outlineStyle !== 'none' &&
                    parseFloat(style.outlineWidth) >= 1;
-      return `${name} ${ring ? 'yes' : 'no'}`;
-    });
-  }
+      return name + ' ' + (ring ? 'yes' : 'no');
+    })()`);
+  },
 
-  async ['click-text']() {
-    const page = this.Page();
+  async ['click-text'](session) {
+    const page = session.Page();
     const box = await (await page.$('#about')).boundingBox();
     await page.mouse.click(box.x + 4, box.y + 4);
     return '';
-  }
+  },
+};
+
+// Waits until the page has had its input events: a frame of the page's own, twice.
+function Settled(session) {
+  return session.Tab().Evaluate(
+      'new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
 }
 
-const kCommands = ['load', 'viewport', 'title', 'size', 'drawn', 'capture', 'digest', 'key', 'move',
-                   'click', 'doubleclick', 'ended', 'again', 'error', 'said',
-                   // The page for everyone.
-                   'load-phone', 'load-file', 'touch', 'press-control', 'fit', 'offline', 'kept',
-                   'accessible', 'live', 'focus', 'click-text'];
-
 async function Main() {
-  const folder = process.argv[2];
-  if (!folder) {
-    process.stderr.write('usage: node driver.js <page folder>\n');
+  const [folder, engine = 'chromium'] = process.argv.slice(2);
+  if (!folder || !kEngines[engine]) {
+    const engines = Object.keys(kEngines).join('|');
+    process.stderr.write(`usage: node driver.js <page folder> [${engines}]\n`);
     process.exit(2);
   }
-  const {server, origin, NextUpload} = await Serve(folder);
-  const driver = new Driver(origin, NextUpload);
-  // The page for everyone: the page's folder for file://, and a server that can be cut off.
-  driver.folder = folder;
+  const {server, origin, NextUpload} = await Serve(folder, {head: kEngines[engine].head});
+  const session = new Session(engine, origin, NextUpload);
+  // The page's folder for file://, and a server that can be cut off.
+  session.folder = folder;
   let serverOffline = false;
   const sockets = new Set();
   server.prependListener('connection', socket => {
@@ -421,7 +476,7 @@ async function Main() {
     sockets.add(socket);
     socket.on('close', () => sockets.delete(socket));
   });
-  driver.SetServerOffline = offline => {
+  session.SetServerOffline = offline => {
     serverOffline = offline;
     if (offline) for (const socket of sockets) socket.destroy();
   };
@@ -430,14 +485,14 @@ async function Main() {
     const [command, ...words] = line.trim().split(/\s+/);
     let reply;
     try {
-      if (!kCommands.includes(command)) throw new Error(`no such command: ${command}`);
-      reply = `ok ${await driver[command](...words)}`.trimEnd();
+      if (!Object.hasOwn(kCommands, command)) throw new Error(`no such command: ${command}`);
+      reply = `ok ${await kCommands[command](session, ...words)}`.trimEnd();
     } catch (error) {
       reply = `error ${String(error.message).replace(/\s+/g, ' ')}`;
     }
     process.stdout.write(reply + '\n');
   }
-  await driver.Close();
+  await session.Close();
   server.close();
 }
 

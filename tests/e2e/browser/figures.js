@@ -6,13 +6,21 @@
 //   - the time from navigation to the first frame on the canvas;
 //   - the share of a core the page's renderer process uses at the start pace and stopped
 //     (and all of Chromium's processes together, for comparison);
-//   - the start run's period against 100 ms plus one show.
+//   - the start run's period against 100 ms plus one show;
+//   - what the page costs against an animated GIF of the same twelve frames at 100 ms a frame
+//     (made here with ImageMagick's convert) in the same browser: the share of a core of the
+//     tab's renderer and of all of Chromium's processes, for the page in its start run, the
+//     page stopped and the GIF, measured in turns, alternating, over several rounds;
+//   - the period of what reaches the screen: the browser's frames (requestAnimationFrame)
+//     that carry a change of the canvas, in the start run.
 // Medians throughout; the machine is shared, so read them as such.
 //
 //   NODE_PATH=build-web/driver/node_modules node tests/e2e/browser/figures.js build-web
 'use strict';
 
+const {execFileSync} = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const {Serve, LaunchChromium} = require('./chromium');
@@ -20,6 +28,10 @@ const {Serve, LaunchChromium} = require('./chromium');
 const kLoads = 7;
 const kCpuSpanMs = 20000;
 const kPeriods = 100;
+// The page against the GIF: rounds of one turn each, a fresh tab a turn, settled first.
+const kRounds = 5;
+const kTurnSpanMs = 10000;
+const kSettleMs = 5000;
 
 const Median = values => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -34,7 +46,10 @@ function RecordShows() {
   CanvasRenderingContext2D.prototype.drawImage = function(...args) {
     const start = performance.now();
     const result = draw.apply(this, args);
-    if (this.canvas.id === 'view') window.radialShows.push([start, performance.now()]);
+    if (this.canvas.id === 'view') {
+      window.radialShows.push([start, performance.now()]);
+      window.radialDrawn = true;
+    }
     return result;
   };
 }
@@ -53,6 +68,32 @@ function CpuNanoseconds(pid) {
   return total;
 }
 
+// The browser's frames that carry a change of the view: requestAnimationFrame's time of each
+// frame drawn after the program drew on the canvas (RecordShows marks it).
+function RecordScreenFrames() {
+  window.radialScreenFrames = [];
+  const Watch = time => {
+    if (window.radialDrawn) window.radialScreenFrames.push(time);
+    window.radialDrawn = false;
+    requestAnimationFrame(Watch);
+  };
+  requestAnimationFrame(Watch);
+}
+
+// The animated GIF of the twelve frames, 100 ms each, looping, and a page that shows it as the
+// page shows its view, in a folder of its own.
+function MakeGifPage(framesFolder) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'radial-gif-'));
+  const frames = fs.readdirSync(framesFolder).filter(name => /^frame\d+\.jpg$/.test(name)).sort();
+  execFileSync('convert', ['-delay', '10', '-loop', '0',
+                           ...frames.map(name => path.join(framesFolder, name)),
+                           path.join(folder, 'radial.gif')]);
+  fs.writeFileSync(path.join(folder, 'index.html'),
+                   '<!DOCTYPE html><html><head><meta charset="utf-8"><title>GIF</title></head>' +
+                   '<body><img src="radial.gif" width="512" height="384" alt=""></body></html>');
+  return folder;
+}
+
 async function ChromiumProcesses(browser) {
   const session = await browser.target().createCDPSession();
   const {processInfo} = await session.send('SystemInfo.getProcessInfo');
@@ -60,28 +101,34 @@ async function ChromiumProcesses(browser) {
   return processInfo;
 }
 
-// The share of a core over `span` ms: the renderer's, and all Chromium processes' together.
+// The share of a core over `span` ms: the renderers' (with one tab open, the tab's), and all
+// Chromium processes' together. Only processes alive at both ends count: a closed tab's
+// renderer still ending at the start would otherwise count against the span.
 async function CpuShares(browser, span) {
-  const processes = await ChromiumProcesses(browser);
-  const renderers = processes.filter(info => info.type === 'renderer').map(info => info.id);
-  const all = processes.map(info => info.id);
-  // Each process's time, where it can be read; only processes alive at both ends count (a tab
-  // closed before, or a service worker's process, may end within the span).
-  const Times = () => new Map(all.flatMap(id => {
+  const Read = ids => new Map(ids.flatMap(id => {
     try {
       return [[id, CpuNanoseconds(id)]];
     } catch (error) {
       return [];
     }
   }));
-  const before = Times();
+  const processes = await ChromiumProcesses(browser);
+  const renderers =
+      new Set(processes.filter(info => info.type === 'renderer').map(info => info.id));
+  const ids = processes.map(info => info.id);
+  const before = Read(ids);
   const start = process.hrtime.bigint();
   await Sleep(span);
-  const after = Times();
+  const after = Read(ids);
   const wall = Number(process.hrtime.bigint() - start);
-  const Spent = ids => ids.filter(id => before.has(id) && after.has(id))
-                           .reduce((sum, id) => sum + after.get(id) - before.get(id), 0);
-  return {renderer: Spent(renderers) / wall, all: Spent(all) / wall};
+  let renderer = 0;
+  let all = 0;
+  for (const [id, spent] of after) {
+    if (!before.has(id)) continue;
+    all += spent - before.get(id);
+    if (renderers.has(id)) renderer += spent - before.get(id);
+  }
+  return {renderer: renderer / wall, all: all / wall};
 }
 
 async function Main() {
@@ -127,6 +174,44 @@ async function Main() {
   const stopped = await CpuShares(browser, kCpuSpanMs);
   await page.close();
 
+  // ---- The page against the GIF, a fresh tab a turn, the turns alternating ----
+  const gifFolder = MakeGifPage(path.resolve(__dirname, '../../../frames'));
+  const gifServer = await Serve(gifFolder);
+  for (const open of await browser.pages()) await open.close();
+  const turns = {
+    'page, start run': {url: `${origin}/index.html`, stop: false},
+    'page, stopped': {url: `${origin}/index.html`, stop: true},
+    'GIF': {url: `${gifServer.origin}/index.html`, stop: false},
+  };
+  const shares = Object.fromEntries(Object.keys(turns).map(name => [name, []]));
+  for (let round = 0; round < kRounds; ++round) {
+    for (const [name, turn] of Object.entries(turns)) {
+      const tab = await browser.newPage();
+      await tab.goto(turn.url, {waitUntil: 'load'});
+      await Sleep(kSettleMs);
+      if (turn.stop) {
+        await tab.keyboard.press('*');
+        await Sleep(kSettleMs);
+      }
+      shares[name].push(await CpuShares(browser, kTurnSpanMs));
+      await tab.close();
+    }
+  }
+  gifServer.server.close();
+  fs.rmSync(gifFolder, {recursive: true, force: true});
+
+  // ---- The period on the screen, in a tab of its own: watching every browser frame costs
+  // the renderer more than the page does ----
+  const watched = await browser.newPage();
+  await watched.evaluateOnNewDocument(RecordShows);
+  await watched.evaluateOnNewDocument(RecordScreenFrames);
+  await watched.goto(`${origin}/index.html`, {waitUntil: 'load'});
+  await watched.waitForFunction(count => window.radialScreenFrames.length > count,
+                                {timeout: 60000}, kPeriods + 5);
+  const screenFrames = (await watched.evaluate(() => window.radialScreenFrames)).slice(3);
+  const screenPeriods = screenFrames.slice(1).map((time, i) => time - screenFrames[i]);
+  await watched.close();
+
   await chromium.Close();
   server.close();
 
@@ -156,6 +241,21 @@ async function Main() {
              `all of Chromium ${Percent(running.all)}`);
   lines.push(`share of a core, stopped: renderer ${Percent(stopped.renderer)}, ` +
              `all of Chromium ${Percent(stopped.all)}`);
+  const gif = {renderer: Median(shares.GIF.map(share => share.renderer)),
+               all: Median(shares.GIF.map(share => share.all))};
+  for (const [name, measured] of Object.entries(shares)) {
+    const renderer = Median(measured.map(share => share.renderer));
+    const all = Median(measured.map(share => share.all));
+    lines.push(`against the GIF, ${name}: renderer ${Percent(renderer)}, ` +
+               `all of Chromium ${Percent(all)}; page/GIF: renderer ` +
+               `${(renderer / gif.renderer).toFixed(2)}, all ${(all / gif.all).toFixed(2)} ` +
+               `(medians of ${measured.length} turns of ${kTurnSpanMs / 1000} s)`);
+  }
+  const screenSorted = [...screenPeriods].sort((a, b) => a - b);
+  const Quantile = q => screenSorted[Math.floor(q * (screenSorted.length - 1))];
+  lines.push(`period on the screen, start run (the browser's frames that carry a change): ` +
+             `median ${Median(screenPeriods).toFixed(2)} ms, 10 % ${Quantile(0.1).toFixed(2)}, ` +
+             `90 % ${Quantile(0.9).toFixed(2)}, over ${screenPeriods.length} changes`);
   process.stdout.write(lines.join('\n') + '\n');
 }
 

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -21,14 +23,35 @@ ChildProcess StartDriver(const BrowserSetup& setup) {
   }
   Environment environment = Environment::Inherited();
   environment.Set("NODE_PATH", setup.driver_modules);
-  return ChildProcess({"node", setup.driver_script, setup.page_folder}, environment,
-                      ChildStreams::kPipes);
+  return ChildProcess({"node", setup.driver_script, setup.page_folder, EngineName(setup.engine)},
+                      environment, ChildStreams::kPipes);
+}
+
+// A position for the driver: a CSS pixel may be fractional.
+std::string Position(double x, double y) {
+  std::ostringstream text;
+  text << x << " " << y;
+  return text.str();
 }
 
 }  // namespace
 
-BrowserSetup PageSetup(const std::string& page_folder) {
-  return {page_folder, RADIAL_BROWSER_DRIVER, page_folder + "/driver/node_modules"};
+const char* EngineName(Engine engine) {
+  switch (engine) {
+    case Engine::kChromium:
+      return "chromium";
+    case Engine::kFirefox:
+      return "firefox";
+    case Engine::kWebKit:
+      return "webkit";
+    case Engine::kPhone:
+      return "phone";
+  }
+  return "";
+}
+
+BrowserSetup PageSetup(const std::string& page_folder, Engine engine) {
+  return {page_folder, RADIAL_BROWSER_DRIVER, page_folder + "/driver/node_modules", engine};
 }
 
 std::string DecodeBase64(std::string_view text) {
@@ -162,19 +185,56 @@ Screen::LookSource BrowserPage::ExactLooks(const FrameSet& frames, int scale) {
   };
 }
 
+Screen::LookSource BrowserPage::BlockLooks(const FrameSet& frames) {
+  // The frames' digests at each scale met, made the first time it is met.
+  auto digests = std::make_shared<std::map<int, std::array<std::uint32_t, kFrameCount>>>();
+  return [this, &frames, digests] {
+    FrameMatch match;
+    const std::optional<BlockDigest> seen = DigestInBlocks();
+    if (!seen) return match;
+    auto [at, made] = digests->try_emplace(seen->blocks);
+    for (int frame = 0; made && frame < kFrameCount; ++frame) {
+      at->second[static_cast<std::size_t>(frame)] =
+          CanvasDigest(frames.ClientAreaShowing(frame), seen->blocks);
+    }
+    for (int frame = 0; frame < kFrameCount; ++frame) {
+      if (at->second[static_cast<std::size_t>(frame)] == seen->digest) {
+        match.frame = frame;
+        match.edge_intact = true;
+      }
+    }
+    return match;
+  };
+}
+
+BrowserPage::DigestReply BrowserPage::ReadDigest() {
+  std::istringstream text(Command("digest"));
+  DigestReply reply;
+  text >> reply.width >> reply.height >> reply.scale >> reply.digest;
+  if (!text) throw HarnessError("the browser driver's digest is no digest");
+  return reply;
+}
+
 std::optional<std::uint32_t> BrowserPage::Digest(int scale) {
-  std::istringstream reply(Command("digest"));
-  int width = 0;
-  int height = 0;
-  double canvas_scale = 0;
-  std::uint32_t digest = 0;
-  reply >> width >> height >> canvas_scale >> digest;
-  if (!reply || width != kClientWidth * scale || height != kClientHeight * scale ||
-      canvas_scale != scale) {
+  const DigestReply reply = ReadDigest();
+  if (reply.width != kClientWidth * scale || reply.height != kClientHeight * scale ||
+      reply.scale != scale) {
     return std::nullopt;
   }
-  return digest;
+  return reply.digest;
 }
+
+std::optional<BrowserPage::BlockDigest> BrowserPage::DigestInBlocks() {
+  const DigestReply reply = ReadDigest();
+  const int blocks = reply.width / kClientWidth;
+  if (blocks < 1 || reply.width != kClientWidth * blocks ||
+      reply.height != kClientHeight * blocks) {
+    return std::nullopt;
+  }
+  return BlockDigest{blocks, reply.digest};
+}
+
+double BrowserPage::ClockStep() { return std::stod(Command("clock")); }
 
 void BrowserPage::Key(std::string_view key) { Command("key " + std::string(key)); }
 
@@ -194,6 +254,29 @@ std::string BrowserPage::ErrorLine() { return Command("error"); }
 
 std::string BrowserPage::ProgramSaid() { return DecodeBase64(Command("said")); }
 
+void BrowserPage::Tap(double x, double y) { Command("tap " + Position(x, y)); }
+
+void BrowserPage::DoubleTap(double x, double y) { Command("doubletap " + Position(x, y)); }
+
+void BrowserPage::TouchStart(double x, double y) { Command("touch start " + Position(x, y)); }
+
+void BrowserPage::TouchMove(double x, double y) { Command("touch move " + Position(x, y)); }
+
+void BrowserPage::TouchEnd() { Command("touch end"); }
+
+std::string BrowserPage::PressControl(std::string_view key) {
+  return Command("control " + std::string(key));
+}
+
+BrowserPage::Layout BrowserPage::PageLayout() {
+  std::istringstream text(Command("layout"));
+  Layout layout;
+  text >> layout.scroll_width >> layout.viewport_width >> layout.canvas_width >>
+      layout.canvas_height;
+  if (!text) throw HarnessError("the browser driver's layout is no layout");
+  return layout;
+}
+
 // ---- The page for everyone -------------------------------------------------------------------
 
 void BrowserPage::LoadPhone(ScreenSize css_pixels, int device_pixel_ratio) {
@@ -203,21 +286,9 @@ void BrowserPage::LoadPhone(ScreenSize css_pixels, int device_pixel_ratio) {
 
 void BrowserPage::LoadFromDisk(std::string_view path) { Command("load-file " + std::string(path)); }
 
-void BrowserPage::Tap(int x, int y) {
-  Command("touch tap " + std::to_string(x) + " " + std::to_string(y));
-}
-
-void BrowserPage::DoubleTap(int x, int y) {
-  Command("touch doubletap " + std::to_string(x) + " " + std::to_string(y));
-}
-
 void BrowserPage::Drag(int x0, int y0, int x1, int y1, int steps) {
   Command("touch drag " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) +
           " " + std::to_string(y1) + " " + std::to_string(steps));
-}
-
-void BrowserPage::PressControl(std::string_view key) {
-  Command("press-control " + std::string(key));
 }
 
 BrowserPage::PageFit BrowserPage::Fit() {

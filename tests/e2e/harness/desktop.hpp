@@ -52,6 +52,7 @@ struct NotApplicable {
   const char* close = nullptr;        // Desktop::Close: the desktop has a way to close windows
   const char* signal = nullptr;       // Desktop::Terminate: SIGTERM asks the program to end
   const char* size_limits = nullptr;  // Desktop::AskedSizeLimits: the limits can be read
+  const char* pointer = nullptr;      // Desktop::PointAt: a pointer moves without a press
 };
 
 class Desktop;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/e2e/harness/browser.hpp"
 #include "tests/e2e/harness/desktop.hpp"
 #include "tests/e2e/harness/wayland.hpp"
 #include "tests/e2e/harness/window_manager.hpp"
@@ -21,7 +22,9 @@ std::unique_ptr<Desktop> MakeWaylandDesktop(std::string name, const std::string&
                                             CompositorKind compositor);
 // The Windows build's radial.exe, `program`, under Wine under openbox (wine_desktop.cpp).
 std::unique_ptr<Desktop> MakeWineDesktop(std::string name, const std::string& program);
-// The page in `page_folder` in headless Chromium (page_desktop.cpp).
-std::unique_ptr<Desktop> MakePageDesktop(std::string name, const std::string& page_folder);
+// The page in `page_folder` in a browser engine: Chromium, Firefox, WebKit or the phone
+// (page_desktop.cpp).
+std::unique_ptr<Desktop> MakePageDesktop(std::string name, const std::string& page_folder,
+                                         Engine engine);
 
 }  // namespace radial::e2e

@@ -64,10 +64,41 @@ const DesktopRow kRows[] = {
                                   "of the signal, whatever the program does"}},
     {.name = "Chromium",
      .build = Build::kPage,
-     .make = [](const DesktopRow& row,
-                const std::string& program) { return MakePageDesktop(row.name, program); },
+     .make =
+         [](const DesktopRow& row, const std::string& program) {
+           return MakePageDesktop(row.name, program, Engine::kChromium);
+         },
      .not_applicable = {.close = "a page cannot close its tab",
                         .signal = "the page is no process of its own to signal"}},
+    {.name = "Firefox",
+     .build = Build::kPage,
+     .make =
+         [](const DesktopRow& row, const std::string& program) {
+           return MakePageDesktop(row.name, program, Engine::kFirefox);
+         },
+     .not_applicable = {.close = "a page cannot close its tab",
+                        .signal = "the page is no process of its own to signal"}},
+    {.name = "WebKit",
+     .build = Build::kPage,
+     .make =
+         [](const DesktopRow& row, const std::string& program) {
+           return MakePageDesktop(row.name, program, Engine::kWebKit);
+         },
+     .not_applicable = {.close = "a page cannot close its tab",
+                        .signal = "the page is no process of its own to signal"}},
+    // Chromium emulating a phone, 390 x 844 CSS pixels at 3 device pixels each, with touch;
+    // what a finger does there is phone_test.cpp's.
+    {.name = "Phone",
+     .build = Build::kPage,
+     .make =
+         [](const DesktopRow& row, const std::string& program) {
+           return MakePageDesktop(row.name, program, Engine::kPhone);
+         },
+     .not_applicable = {.close = "a page cannot close its tab",
+                        .signal = "the page is no process of its own to signal",
+                        .size_limits = "a phone's page fits the view to the screen's width",
+                        .pointer = "a finger has no pointer that moves unpressed: a move is a "
+                                   "drag (phone_test.cpp)"}},
 };
 
 }  // namespace

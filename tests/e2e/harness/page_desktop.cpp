@@ -1,7 +1,9 @@
-// The page in headless Chromium as a row of the end-to-end matrix: the Desktop interface over
-// BrowserPage. The program is the page's WebAssembly, no process of its own, and it cannot
-// close its tab: it ends when the page says so, with the view cleared.
+// The page in a browser engine as a row of the end-to-end matrix: the Desktop interface over
+// BrowserPage, in Chromium, Firefox ESR, WebKitGTK or Chromium emulating a phone. The program
+// is the page's WebAssembly, no process of its own, and it cannot close its tab: it ends when
+// the page says so, with the view cleared.
 #include <algorithm>
+#include <map>
 
 #include "tests/e2e/harness/browser.hpp"
 #include "tests/e2e/harness/desktop_kinds.hpp"
@@ -39,23 +41,29 @@ const char* BrowserKeyName(Key key) {
 }
 
 // Viewports either side of the canvas's size: the narrowest that holds its designed width
-// within the page's margins (16 CSS pixels each side), and one far larger. A narrower one, a
-// phone's, has the view fitted to its width (browser_test.cpp tests that).
-constexpr ScreenSize kNarrowViewport{544, 240};
+// within the page's margins (16 CSS pixels each side), tall enough that no engine puts a
+// scroll bar beside the page (Firefox's takes width), and one far larger. A phone's, narrower,
+// has the view fitted to its width (phone_test.cpp). WebKitGTK's MiniBrowser goes no narrower
+// than 447 CSS pixels: its toolbar keeps its window that wide.
+constexpr ScreenSize kNarrowViewport{544, 1000};
 constexpr ScreenSize kWideViewport{1920, 1200};
 // The viewport the page is loaded in (the driver's).
 constexpr ScreenSize kLoadedViewport{800, 600};
 
+// The phone's screen: three device pixels to a CSS pixel, as the common phones of 390 CSS
+// pixels across have.
+constexpr int kPhoneDevicePixelRatio = 3;
+
 class PageDesktop : public Desktop {
  public:
-  PageDesktop(std::string name, const std::string& page_folder)
-      : name_(std::move(name)), page_(PageSetup(page_folder)) {
-    Capture cleared;
-    cleared.width = kClientWidth;
-    cleared.height = kClientHeight;
-    cleared.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight,
-                          Rgb{kButtonFace.r, kButtonFace.g, kButtonFace.b});
-    cleared_digest_ = CanvasDigest(cleared);
+  PageDesktop(std::string name, const std::string& page_folder, Engine engine)
+      : name_(std::move(name)),
+        phone_(engine == Engine::kPhone),
+        page_(PageSetup(page_folder, engine)) {
+    cleared_.width = kClientWidth;
+    cleared_.height = kClientHeight;
+    cleared_.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight,
+                           Rgb{kButtonFace.r, kButtonFace.g, kButtonFace.b});
   }
 
   std::string Name() const override { return name_; }
@@ -63,14 +71,14 @@ class PageDesktop : public Desktop {
   // A fresh tab on the page, until the program has drawn on its canvas; false when it fails
   // first (the page shows a failure line) or never draws.
   bool Start() override {
-    page_.Load();
+    page_.Load(phone_ ? kPhoneDevicePixelRatio : 1);
     WaitUntil([&] { return page_.Drawn() || !page_.ErrorLine().empty(); });
     return page_.Drawn();
   }
 
   std::optional<std::string> Caption() override { return page_.Title(); }
 
-  // The page asks no desktop for limits: the program gives the canvas its size. The limits are
+  // The page asks no desktop for limits: the page gives the canvas its size. The limits are
   // the smallest and largest sizes the canvas takes in the narrowest viewport that holds it
   // and in one far larger, the viewport as loaded given back after.
   std::optional<SizeLimits> AskedSizeLimits() override {
@@ -84,24 +92,34 @@ class PageDesktop : public Desktop {
   }
 
   // In CSS pixels, each a view pixel at the device pixel ratio of 1 the row loads the page at.
-  ScreenSize ClientAreaSize() override { return page_.CanvasSize().value_or(ScreenSize{0, 0}); }
+  // On the phone the canvas takes what the screen's width allows, so its size in view pixels
+  // is its backing store's over the whole blocks a view pixel is drawn as.
+  ScreenSize ClientAreaSize() override {
+    if (!phone_) return page_.CanvasSize().value_or(ScreenSize{0, 0});
+    return page_.DigestInBlocks() ? ScreenSize{kClientWidth, kClientHeight} : ScreenSize{0, 0};
+  }
 
   std::optional<Capture> CaptureView() override {
     const std::optional<CanvasCapture> canvas = page_.CaptureCanvas();
     if (!canvas) return std::nullopt;
-    return ViewPixels(canvas->pixels, canvas->scale);
+    const int blocks = canvas->pixels.width / kClientWidth;
+    return ViewPixels(canvas->pixels, phone_ ? blocks : canvas->scale);
   }
 
   // By the canvas's digest: a few milliseconds a look, where a capture takes 100 to 200 ms on a
   // loaded machine and would miss ticks of the start run; a frame is seen only where every
-  // pixel of the canvas is exact.
-  Screen::LookSource Looks(const FrameSet& frames) override { return page_.ExactLooks(frames); }
+  // pixel of the canvas is exact, each view pixel a whole block of them.
+  Screen::LookSource Looks(const FrameSet& frames) override { return page_.BlockLooks(frames); }
 
   // The view has the keyboard from the moment the program opens it, before its first frame:
   // nothing to wait for.
   void Type(Key key) override { page_.Key(BrowserKeyName(key)); }
-  // The page takes the pointer's moves as they come, over the whole page.
-  void PointAt(int x, int y) override { page_.MoveTo(x, y); }
+  // The page takes the pointer's moves as they come, over the whole page. A phone has no
+  // pointer that hovers (the phone's checks drive it by touch: phone_test.cpp).
+  void PointAt(int x, int y) override {
+    if (phone_) throw HarnessError(Name() + ": a finger has no pointer that moves unpressed");
+    page_.MoveTo(x, y);
+  }
   void Click() override { page_.Click(); }
   void DoubleClick() override { page_.DoubleClick(); }
 
@@ -122,16 +140,16 @@ class PageDesktop : public Desktop {
     std::string text;
     try {
       const std::string error = page_.ErrorLine();
-      const std::optional<std::uint32_t> digest = page_.Digest();
+      const std::optional<BrowserPage::BlockDigest> digest = page_.DigestInBlocks();
       text += "the page says: " +
               (!error.empty()  ? error
                : page_.Ended() ? std::string("the program has ended")
                                : std::string("nothing of an end")) +
               "; its canvas " +
-              (!digest                      ? "is not 512 x 384 at scale 1"
-               : *digest == cleared_digest_ ? "is cleared"
-                                            : "is not cleared") +
-              "\n";
+              (!digest            ? "is not 512 x 384 in whole blocks"
+               : Cleared(*digest) ? "is cleared"
+                                  : "is not cleared") +
+              "; the clock's step " + std::to_string(page_.ClockStep()) + " ms" + "\n";
     } catch (const HarnessError& error) {
       text += std::string("the browser driver: ") + error.what() + "\n";
     }
@@ -141,19 +159,32 @@ class PageDesktop : public Desktop {
  private:
   std::optional<ExitStatus> EndShown() {
     if (!page_.ErrorLine().empty()) return ExitStatus{true, 1, 0};
-    if (page_.Ended() && page_.Digest() == cleared_digest_) return ExitStatus{true, 0, 0};
+    if (!page_.Ended()) return std::nullopt;
+    const std::optional<BrowserPage::BlockDigest> digest = page_.DigestInBlocks();
+    if (digest && Cleared(*digest)) return ExitStatus{true, 0, 0};
     return std::nullopt;
   }
 
+  // Whether `digest` is Form1's background all over, at its scale.
+  bool Cleared(const BrowserPage::BlockDigest& digest) {
+    if (cleared_digests_.count(digest.blocks) == 0) {
+      cleared_digests_[digest.blocks] = CanvasDigest(cleared_, digest.blocks);
+    }
+    return cleared_digests_[digest.blocks] == digest.digest;
+  }
+
   std::string name_;
+  bool phone_;
   BrowserPage page_;
-  std::uint32_t cleared_digest_ = 0;  // the canvas all Form1's background, at scale 1
+  Capture cleared_;                               // the view all Form1's background
+  std::map<int, std::uint32_t> cleared_digests_;  // its digest at each scale met
 };
 
 }  // namespace
 
-std::unique_ptr<Desktop> MakePageDesktop(std::string name, const std::string& page_folder) {
-  return std::make_unique<PageDesktop>(std::move(name), page_folder);
+std::unique_ptr<Desktop> MakePageDesktop(std::string name, const std::string& page_folder,
+                                         Engine engine) {
+  return std::make_unique<PageDesktop>(std::move(name), page_folder, engine);
 }
 
 }  // namespace radial::e2e
