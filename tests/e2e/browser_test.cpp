@@ -297,49 +297,11 @@ TEST_F(Page, OnAPhoneFitsTheWidthAndDrawsSharpBlocksUprightAndOnItsSide) {
   }
 }
 
-// A finger on a phone: a tap enters manual mode and moves nothing (the run goes on until the
-// first move); a drag down turns the engine and stops the run; lifting the finger leaves the
-// engine where it stands and the mode as it was, so a second drag turns it again; a double tap
-// ends the program. (A drag that starts quickly near a tap would be that tap's second press,
-// a double tap, as a press-and-drag right after a click is a double-click: it starts afar.)
-TEST_F(Page, OnAPhoneATapEntersManualModeADragTurnsTheEngineADoubleTapEnds) {
-  page_.LoadPhone({390, 844}, 3);
-  screen_.emplace(page_.ExactLooks(*frames_, 2));
-  ASSERT_TRUE(WaitForTheMainLoop());
-  page_.Tap(260, 200);
-  EXPECT_EQ(screen_->WatchChanges(3).size(), 3u) << "a tap alone stopped the run";
-
-  page_.Drag(80, 40, 80, 200, 8);
-  const std::optional<int> turned = screen_->WaitForStill(kStillSpan);
-  ASSERT_TRUE(turned.has_value()) << "the engine runs on after a drag in manual mode";
-  page_.Drag(80, 200, 80, 60, 6);
-  const std::optional<int> turned_back = screen_->WaitForStill(kStillSpan);
-  ASSERT_TRUE(turned_back.has_value()) << "lifting the finger left manual mode";
-  EXPECT_NE(turned_back, turned) << "the second drag did not turn the engine";
-
-  page_.DoubleTap(150, 100);
-  EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
-  EXPECT_EQ(page_.ErrorLine(), "");
-}
-
-// The command buttons, by mouse on a desktop and by finger on a phone: "*" stops the start run
-// and steps, "/" steps back, "+" runs forward and "-" backward, Escape ends; the view keeps the
-// keyboard's focus throughout.
-struct ControlsCase {
-  const char* name;
-  bool phone;
-};
-
-class PageControls : public Page, public testing::WithParamInterface<ControlsCase> {};
-
-TEST_P(PageControls, RunStopStepAndEndAsTheirKeysDo) {
-  const int scale = GetParam().phone ? 2 : 1;
-  if (GetParam().phone) {
-    page_.LoadPhone({390, 844}, 3);
-  } else {
-    page_.Load();
-  }
-  screen_.emplace(page_.ExactLooks(*frames_, scale));
+// The command buttons, by mouse on a desktop (a finger presses them on the phone: phone_test.cpp):
+// "*" stops the start run and steps, "/" steps back, "+" runs forward and "-" backward, Escape
+// ends; the view keeps the keyboard's focus throughout.
+TEST_F(Page, TheControlsRunStopStepAndEndAsTheirKeysDo) {
+  Open();
   ASSERT_TRUE(WaitForTheMainLoop());
   page_.PressControl("*");
   const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
@@ -364,13 +326,6 @@ TEST_P(PageControls, RunStopStepAndEndAsTheirKeysDo) {
   EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
   EXPECT_EQ(page_.ErrorLine(), "");
 }
-
-INSTANTIATE_TEST_SUITE_P(Pointers, PageControls,
-                         testing::Values(ControlsCase{"Mouse", false},
-                                         ControlsCase{"Finger", true}),
-                         [](const testing::TestParamInfo<ControlsCase>& info) {
-                           return std::string(info.param.name);
-                         });
 
 // Opened from disk, where the browser fetches nothing beside the page: it runs, and keys work.
 TEST_F(Page, OpenedFromDiskRuns) {

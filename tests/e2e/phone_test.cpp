@@ -74,15 +74,17 @@ TEST_F(Phone, FitsThreeHundredNinetyPixelsWideWithSharpPixels) {
   ExpectForwardOneFrameATick(seen);
 }
 
-// A tap is a click: manual mode. A finger put down on the view and dragged then turns the
-// engine: its first move stops the run, each move after steps a frame, forward when down,
-// back when up. Lifted, it leaves the engine where it stands and the mode as it was: the next
-// drag turns it again. The moves are tens of view pixels, well beyond the slop within which a
-// browser may hold a finger's first moves back.
+// A tap is a click: manual mode, and no move, so the run goes on until the finger drags. A
+// finger put down on the view and dragged then turns the engine: its first move stops the run, each
+// move after steps a frame, forward when down, back when up. Lifted, it leaves the engine where it
+// stands and the mode as it was: the next drag turns it again. The moves are tens of view pixels,
+// well beyond the slop within which a browser may hold a finger's first moves back.
 TEST_F(Phone, ADragInManualModeTurnsTheEngineFrameByFrame) {
   Open();
   ASSERT_TRUE(WaitForTheMainLoop());
   page_.Tap(CssX(kColumn), CssY(100));
+  const std::vector<Screen::Sighting> after_tap = screen_->WatchChanges(3);
+  EXPECT_EQ(after_tap.size(), 3u) << "a tap alone stopped the run: " << SightedFrames(after_tap);
 
   struct Move {
     int row;  // view pixels, in kColumn
