@@ -42,7 +42,7 @@ other_builds() {
   # of the program runs on one thread) need this build.
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON -DBUILD_TESTING=ON \
     -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
-  cmake --build build-tsan -j"$jobs" --target window_tests
+  cmake --build build-tsan -j"$jobs" --target decoding_thread_tests
   echo "other builds: sanitizers"
 }
 # A process group of its own (set -m), so that a failing test stops the builds with it.
@@ -79,4 +79,4 @@ wait_for_build '^other builds: sanitizers$'
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
 SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
-  build-tsan/tests/window/window_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*:StartUp.*'
+  build-tsan/tests/window/decoding_thread_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*:StartUp.*'
