@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <imm.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -86,7 +87,16 @@ class ClientPixels {
     DeleteDC(memory_dc);
     ReleaseDC(window, window_dc);
   }
-  Rgb At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  // A pixel off the client area (none at all while the window is minimised) is a failure of the
+  // test, not a read of nothing.
+  Rgb At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+      ADD_FAILURE() << "pixel (" << x << ", " << y << ") is off the " << width_ << " x " << height_
+                    << " client area";
+      return {};
+    }
+    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+  }
   // The colour of the scale x scale block of view pixel (x, y), or nullopt when the block
   // holds more than one colour.
   std::optional<Rgb> Block(int x, int y, int scale) const {
@@ -369,7 +379,14 @@ TEST_F(Win32FormsTest, PictureDrawnIntoAMinimisedWindowIsNoFailure) {
   forms_->SetPicture(&forms_->ImagePicture(4));
   EXPECT_NO_THROW(forms_->DoEvents());
   ShowWindow(window(), SW_RESTORE);
-  forms_->DoEvents();
+  // Wine restores the window through the X window manager, so its client area comes back a
+  // while after ShowWindow returns.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  RECT client{};
+  do {
+    forms_->DoEvents();
+    GetClientRect(window(), &client);
+  } while ((IsIconic(window()) || client.right == 0) && std::chrono::steady_clock::now() < limit);
   forms_->DoEvents();
   EXPECT_TRUE(ClientPixels(window()).At(2, 2) == PatternColour(3, 0, 0));
 }
