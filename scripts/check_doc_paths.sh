@@ -3,7 +3,7 @@
 # CONTRIBUTING.md and docs/*.md:
 #   - every path in backticks or in a link's target that starts with one of the tree's
 #     top-level names (paths of build output, build*/, and of an installed system are not the
-#     tree's and are passed over);
+#     tree's and are passed over), and the section a link's #anchor names;
 #   - every bare file name in backticks (`desktops.cpp`): a tracked file of that name, or one a
 #     tracked file other than the documents names (what the build writes, such as radial.js);
 #   - every name of code in backticks, a function, class, test, table or target (`kRows`,
@@ -32,8 +32,24 @@ fail() {
   missing=1
 }
 
+# The anchors of a document's headings, one a line, as GitHub makes them: lower case, what is
+# neither a letter, a digit, a blank, - nor _ left out, blanks made -.
+anchors() {
+  grep -E '^#{1,6} ' "$1" | sed -E 's/^#+ +//' | tr '[:upper:]' '[:lower:]' |
+    sed -E 's/[^a-z0-9 _-]//g; s/ /-/g'
+}
+
 for doc in "${docs[@]}"; do
   dir=$(dirname "$doc")
+  # A link to a section: the section is there.
+  while IFS= read -r target; do
+    file=${target%%#*}
+    anchor=${target#*#}
+    [ -n "$file" ] && file="$dir/$file" || file=$doc
+    [ -f "$file" ] || continue  # a missing file is named below
+    anchors "$file" | grep -qxF "$anchor" || fail "$doc" "$target: no such section"
+  done < <(grep -oE '\]\([^)]+\)' "$doc" | sed -E 's/^\]\((.*)\)$/\1/' |
+    grep -vE '^(https?:|mailto:)' | grep '#' || true)
   # Backticked words, and link targets: (target) after ].
   while IFS= read -r path; do
     path=${path%%#*}  # a link's anchor
@@ -73,5 +89,5 @@ for doc in "${docs[@]}"; do
     done
   done < <(grep -oE '`[^` ]+`' "$doc" | sed -E 's/^`(.*)`$/\1/' | grep -v '/' || true)
 done
-[ "$missing" -eq 0 ] && echo "check_doc_paths: every path, file and name the documents give is there"
+[ "$missing" -eq 0 ] && echo "check_doc_paths: every path, section, file and name the documents give is there"
 exit "$missing"
