@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layout of the C++ files and that every path the documents
-# name is there, builds, and runs every test:
+# Installs what is missing, checks the layout of the C++ files and that every path, file and
+# name of code the documents give is there, builds, and runs every test:
 # the Linux build and its tests (unit, the real program end to end on every desktop of the
 # matrix, the package); radial for Windows, cross-built, with its unit tests under Wine and its
-# row of the matrix; the page, built with Emscripten, in headless Chromium; then the unit tests
-# built with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests that start the
-# frame decoding thread built with ThreadSanitizer. Warnings are errors.
+# row of the matrix; the page, built with Emscripten, in Chromium, Firefox ESR, WebKitGTK and
+# a phone; then the unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the tests that start the frame decoding thread built with ThreadSanitizer. Warnings are
+# errors.
 #
 # The end-to-end tests run one at a time and mostly wait for the screen, so the other builds
 # (Windows, the page, the two sanitizer builds) run beside them at the lowest priority, one

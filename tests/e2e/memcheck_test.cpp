@@ -25,7 +25,7 @@
 namespace radial::e2e {
 namespace {
 
-// Any one wait: the program runs tens of times slower under memcheck.
+// Any one wait: the program runs far slower under memcheck.
 constexpr std::chrono::milliseconds kValgrindLimit{300000};
 
 std::string ReadWhole(const std::string& path) {

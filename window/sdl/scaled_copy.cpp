@@ -34,7 +34,7 @@ Uint32* RowOf(SDL_Surface& surface, int y) {
 }
 
 // `blocks` source pixels, each written `Scale` times. A scale known when compiling lets the
-// compiler unroll the block and vectorise the row: about three times faster at scale 2.
+// compiler unroll the block and vectorise the row (what scale 2 costs: docs/performance.md).
 template <int Scale>
 void WriteBlocks(const Uint32* in, Uint32* out, int blocks) {
   for (int block = 0; block < blocks; ++block, out += Scale) {

@@ -74,9 +74,9 @@ class BrowserPage {
   // Whether the program has drawn on the canvas (the view's edge in its top-left corner).
   bool Drawn();
   // The canvas as it is now; nullopt when its scale is no whole number. A megabyte or more
-  // travels for it: some 100 to 200 ms on a loaded machine.
+  // travels for it, too slow to see every tick of the start run.
   std::optional<CanvasCapture> CaptureCanvas();
-  // Looks at the canvas for a Screen, by its digest (CanvasDigest), a few milliseconds each:
+  // Looks at the canvas for a Screen, by its digest (CanvasDigest), far cheaper than a capture:
   // the frame whose client area, as the desktop draws it at `scale`, has the same digest,
   // so a frame is seen only where every pixel is exact; -1 for anything else.
   Screen::LookSource ExactLooks(const FrameSet& frames, int scale = 1);

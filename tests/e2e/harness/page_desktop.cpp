@@ -106,8 +106,8 @@ class PageDesktop : public Desktop {
     return ViewPixels(canvas->pixels, phone_ ? blocks : canvas->scale);
   }
 
-  // By the canvas's digest: a few milliseconds a look, where a capture takes 100 to 200 ms on a
-  // loaded machine and would miss ticks of the start run; a frame is seen only where every
+  // By the canvas's digest: a look far cheaper than a capture, which moves a megabyte or more
+  // and would miss ticks of the start run; a frame is seen only where every
   // pixel of the canvas is exact, each view pixel a whole block of them.
   Screen::LookSource Looks(const FrameSet& frames) override { return page_.BlockLooks(frames); }
 

@@ -61,7 +61,7 @@ RegistryValues ParseRegQuery(const std::string& listing) {
 }
 
 // Where the installer puts things for the prefix's user, found once in a test program (each
-// Wine program run costs a second on a loaded machine).
+// Wine program run is slow to start).
 struct UserPlaces {
   std::string default_folder;  // %LOCALAPPDATA%\Programs\radial
   fs::path default_local;      // the same on this machine
