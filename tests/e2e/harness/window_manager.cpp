@@ -37,8 +37,6 @@ XWindowId WindowProperty(XConnection& x, const char* property_name) {
   return window;
 }
 
-Rgb AsRgb(radial::Rgb colour) { return {colour.r, colour.g, colour.b}; }
-
 // The visible part of the view's picture area at a client size: the frame from the inner
 // top-left corner, clipped by the inner area's right edge and by the client area.
 struct Area {
@@ -202,7 +200,7 @@ Capture WindowShowing(const FrameSet& frames, int frame, int width, int height) 
   Capture shown;
   shown.width = width;
   shown.height = height;
-  shown.pixels.assign(static_cast<std::size_t>(width) * height, AsRgb(kButtonFace));
+  shown.pixels.assign(static_cast<std::size_t>(width) * height, kButtonFace);
   const auto set = [&](int x, int y, Rgb colour) {
     shown.pixels[static_cast<std::size_t>(y) * width + x] = colour;
   };
@@ -220,13 +218,13 @@ Capture WindowShowing(const FrameSet& frames, int frame, int width, int height) 
       // The view's lower half: its left and right edge lines go on, and its bottom lines
       // close it, drawn over the corners.
       if (y == kViewHeight - 1 || x == kViewWidth - 1) {
-        set(x, y, AsRgb(kEdgeOuterBottomRight));
+        set(x, y, kEdgeOuterBottomRight);
       } else if (x == 0) {
-        set(x, y, AsRgb(kEdgeOuterTopLeft));
+        set(x, y, kEdgeOuterTopLeft);
       } else if (y == kViewHeight - 2 || x == kViewWidth - 2) {
-        set(x, y, AsRgb(kEdgeInnerBottomRight));
+        set(x, y, kEdgeInnerBottomRight);
       } else if (x == 1) {
-        set(x, y, AsRgb(kEdgeInnerTopLeft));
+        set(x, y, kEdgeInnerTopLeft);
       } else if (picture.Holds(x, y)) {
         set(x, y, raised.At(x, y - 2));
       }

@@ -279,7 +279,7 @@ std::optional<NetWmIcon> WindowIconProperty(XConnection& x, XWindowId window) {
 
 namespace {
 
-std::optional<ClientArea> AreaOf(Display* display, Window window) {
+std::optional<WindowOnScreen> AreaOf(Display* display, Window window) {
   XWindowAttributes attributes{};
   int root_x = 0;
   int root_y = 0;
@@ -290,13 +290,13 @@ std::optional<ClientArea> AreaOf(Display* display, Window window) {
                           &child);
   });
   if (!fine || attributes.map_state != IsViewable) return std::nullopt;
-  return ClientArea{window, root_x, root_y, attributes.width, attributes.height};
+  return WindowOnScreen{window, root_x, root_y, attributes.width, attributes.height};
 }
 
 // Depth first through the window tree: a window manager, where there is one, puts the
 // program's window inside a frame of its own.
-std::optional<ClientArea> FindBelow(XConnection& x, Window parent,
-                                    const std::function<bool(Window)>& wanted) {
+std::optional<WindowOnScreen> FindBelow(XConnection& x, Window parent,
+                                        const std::function<bool(Window)>& wanted) {
   Display* display = x.display();
   Window root_return = 0;
   Window parent_return = 0;
@@ -340,18 +340,18 @@ pid_t WindowProcess(Display* display, Window window) {
 
 }  // namespace
 
-std::optional<ClientArea> FindWindow(XConnection& x, std::string_view name) {
+std::optional<WindowOnScreen> FindWindow(XConnection& x, std::string_view name) {
   return FindBelow(x, x.root(), [&](Window window) { return WindowName(x, window) == name; });
 }
 
-std::optional<ClientArea> FindWindowOfProcess(XConnection& x, pid_t pid) {
+std::optional<WindowOnScreen> FindWindowOfProcess(XConnection& x, pid_t pid) {
   return FindBelow(x, x.root(),
                    [&](Window window) { return WindowProcess(x.display(), window) == pid; });
 }
 
-std::optional<ClientArea> WaitForWindow(XConnection& x, std::string_view name,
-                                        std::chrono::milliseconds limit) {
-  std::optional<ClientArea> found;
+std::optional<WindowOnScreen> WaitForWindow(XConnection& x, std::string_view name,
+                                            std::chrono::milliseconds limit) {
+  std::optional<WindowOnScreen> found;
   WaitUntil([&] { return (found = FindWindow(x, name)).has_value(); }, limit,
             std::chrono::milliseconds(2));
   return found;
