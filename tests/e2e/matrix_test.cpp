@@ -110,6 +110,17 @@ std::string RowName(const testing::TestParamInfo<DesktopRow>& info) { return inf
 
 auto Rows(Build build) { return testing::ValuesIn(RowsOf(build)); }
 
+// Each row with each of a table of `options` (the keyboards, the endings), its tests named
+// "<row>_<option>".
+template <const auto& options>
+auto RowsBy(Build build) {
+  return testing::Combine(testing::ValuesIn(RowsOf(build)), testing::ValuesIn(options));
+}
+template <typename Option>
+std::string RowAndOptionName(const testing::TestParamInfo<std::tuple<DesktopRow, Option>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
 // ---- The window and the start run -------------------------------------------------------
 
 class MatrixWindow : public Matrix, public testing::WithParamInterface<DesktopRow> {};
@@ -265,13 +276,7 @@ TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
   ExpectEndedWithStatusZeroSayingNothing();
 }
 
-auto RowsByKeyboard(Build build) {
-  return testing::Combine(testing::ValuesIn(RowsOf(build)), testing::ValuesIn(kKeyboards));
-}
-std::string RowAndKeyboardName(const testing::TestParamInfo<MatrixKeys::ParamType>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixKeys, RowsByKeyboard, RowAndKeyboardName);
+RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixKeys, RowsBy<kKeyboards>, RowAndOptionName<Keyboard>);
 
 // ---- The pointer ------------------------------------------------------------------------
 
@@ -368,13 +373,7 @@ TEST_P(MatrixEnding, OfTheRunningProgramFromOutsideWithStatusZero) {
   ExpectEndedWithStatusZeroSayingNothing();
 }
 
-auto RowsByEnding(Build build) {
-  return testing::Combine(testing::ValuesIn(RowsOf(build)), testing::ValuesIn(kEndings));
-}
-std::string RowAndEndingName(const testing::TestParamInfo<MatrixEnding::ParamType>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixEnding, RowsByEnding, RowAndEndingName);
+RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixEnding, RowsBy<kEndings>, RowAndOptionName<Ending>);
 
 }  // namespace
 }  // namespace radial::e2e

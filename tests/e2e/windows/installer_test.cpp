@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/fixture.hpp"
 #include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/process.hpp"
 #include "tests/e2e/harness/wine.hpp"
-#include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
 namespace {

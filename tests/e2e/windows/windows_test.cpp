@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/fixture.hpp"
 #include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/wine.hpp"
-#include "tests/e2e/session.hpp"
 #include "tests/support/decoded_image.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
