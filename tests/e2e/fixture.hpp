@@ -73,11 +73,14 @@ inline int LongJumps(const std::vector<Screen::Sighting>& sightings) {
 // program shows, and says in FailureLog what its program and desktop said.
 class EndToEndTest : public testing::Test {
  public:
-  // The twelve frames, decoded on first use and kept for the whole test program.
+  // The twelve frames, decoded once and kept for the whole test program.
   static const FrameSet& frames() {
     static const FrameSet decoded(RADIAL_FRAMES_DIR);
     return decoded;
   }
+  // Decoded before a suite's first program starts: decoding them beside a program that has
+  // started would keep it waiting for a processor through its first ticks.
+  static void SetUpTestSuite() { frames(); }
 
  protected:
   void TearDown() override {
