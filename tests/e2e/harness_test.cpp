@@ -49,11 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, MisplacedFrameTest,
 class PlainAreaTest : public FrameSetTest, public testing::WithParamInterface<Rgb> {};
 
 TEST_P(PlainAreaTest, IsNoFrameAndHasNoEdge) {
-  Capture capture;
-  capture.width = kClientWidth;
-  capture.height = kClientHeight;
-  capture.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, GetParam());
-  const FrameMatch match = frames().Identify(capture);
+  const FrameMatch match =
+      frames().Identify(Capture::Filled(kClientWidth, kClientHeight, GetParam()));
   EXPECT_EQ(match.frame, -1) << "matches with " << match.difference;
   EXPECT_FALSE(match.edge_intact);
 }

@@ -123,31 +123,25 @@ double FrameSet::DifferenceBetween(int frame_a, int frame_b) const {
 
 Capture FrameSet::ClientAreaShowing(int frame, int offset_x, int offset_y) const {
   const std::vector<Rgb>& source = frames_.at(static_cast<std::size_t>(frame));
-  Capture shown;
-  shown.width = kClientWidth;
-  shown.height = kClientHeight;
-  shown.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, kButtonFace);
-  const auto set = [&](int x, int y, Rgb colour) {
-    shown.pixels[static_cast<std::size_t>(y) * kClientWidth + x] = colour;
-  };
+  Capture shown = Capture::Filled(kClientWidth, kClientHeight, kButtonFace);
   // The edge as far as the client area shows it: top and left lines, then the right ones.
   for (int x = 0; x < kClientWidth; ++x) {
-    set(x, 0, kEdgeOuterTopLeft);
-    if (x >= 1) set(x, 1, kEdgeInnerTopLeft);
+    shown.Set(x, 0, kEdgeOuterTopLeft);
+    if (x >= 1) shown.Set(x, 1, kEdgeInnerTopLeft);
   }
   for (int y = 0; y < kClientHeight; ++y) {
-    set(0, y, kEdgeOuterTopLeft);
-    if (y >= 1) set(1, y, kEdgeInnerTopLeft);
-    set(kClientWidth - 1, y, kEdgeOuterBottomRight);
-    if (y >= 1) set(kClientWidth - 2, y, kEdgeInnerBottomRight);
+    shown.Set(0, y, kEdgeOuterTopLeft);
+    if (y >= 1) shown.Set(1, y, kEdgeInnerTopLeft);
+    shown.Set(kClientWidth - 1, y, kEdgeOuterBottomRight);
+    if (y >= 1) shown.Set(kClientWidth - 2, y, kEdgeInnerBottomRight);
   }
   for (int row = 0; row < kVisibleHeight; ++row) {
     for (int column = 0; column < kVisibleWidth; ++column) {
       const int frame_x = column - offset_x;
       const int frame_y = row - offset_y;
       if (frame_x < 0 || frame_y < 0 || frame_x >= kFrameWidth || frame_y >= kFrameHeight) continue;
-      set(column + kInnerLeft, row + kInnerTop,
-          source[static_cast<std::size_t>(frame_y) * kFrameWidth + frame_x]);
+      shown.Set(column + kInnerLeft, row + kInnerTop,
+                source[static_cast<std::size_t>(frame_y) * kFrameWidth + frame_x]);
     }
   }
   return shown;

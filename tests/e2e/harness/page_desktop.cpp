@@ -31,11 +31,8 @@ class PageDesktop : public Desktop {
   PageDesktop(std::string name, const std::string& page_folder, Engine engine)
       : name_(std::move(name)),
         phone_(engine == Engine::kPhone),
-        page_(PageSetup(page_folder, engine)) {
-    cleared_.width = kClientWidth;
-    cleared_.height = kClientHeight;
-    cleared_.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, kButtonFace);
-  }
+        page_(PageSetup(page_folder, engine)),
+        cleared_(Capture::Filled(kClientWidth, kClientHeight, kButtonFace)) {}
 
   std::string Name() const override { return name_; }
 

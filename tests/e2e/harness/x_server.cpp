@@ -318,35 +318,40 @@ std::optional<WindowOnScreen> FindBelow(XConnection& x, Window parent,
   return std::nullopt;
 }
 
-// The process a window says it belongs to (_NET_WM_PID); 0 when it says none.
-pid_t WindowProcess(Display* display, Window window) {
+}  // namespace
+
+std::optional<unsigned long> WindowNumberProperty(XConnection& x, XWindowId window,
+                                                  const char* name, const char* type) {
+  Display* display = x.display();
+  const Atom wanted_type = XInternAtom(display, type, False);
   Atom actual_type = 0;
   int actual_format = 0;
   unsigned long items = 0;
   unsigned long bytes_after = 0;
   unsigned char* data = nullptr;
-  pid_t pid = 0;
+  std::optional<unsigned long> number;
   WithoutXError(display, [&] {
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
-                           XA_CARDINAL, &actual_type, &actual_format, &items, &bytes_after,
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False,
+                           wanted_type, &actual_type, &actual_format, &items, &bytes_after,
                            &data) == Success &&
-        data != nullptr && actual_type == XA_CARDINAL && actual_format == 32 && items == 1) {
-      pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+        data != nullptr && actual_type == wanted_type && actual_format == 32 && items == 1) {
+      // Xlib hands 32-bit items over as longs.
+      number = *reinterpret_cast<const unsigned long*>(data);
     }
   });
   if (data != nullptr) XFree(data);
-  return pid;
+  return number;
 }
-
-}  // namespace
 
 std::optional<WindowOnScreen> FindWindow(XConnection& x, std::string_view name) {
   return FindBelow(x, x.root(), [&](Window window) { return WindowName(x, window) == name; });
 }
 
 std::optional<WindowOnScreen> FindWindowOfProcess(XConnection& x, pid_t pid) {
-  return FindBelow(x, x.root(),
-                   [&](Window window) { return WindowProcess(x.display(), window) == pid; });
+  return FindBelow(x, x.root(), [&](Window window) {
+    return WindowNumberProperty(x, window, "_NET_WM_PID", "CARDINAL") ==
+           static_cast<unsigned long>(pid);
+  });
 }
 
 std::optional<WindowOnScreen> WaitForWindow(XConnection& x, std::string_view name,

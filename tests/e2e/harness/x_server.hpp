@@ -115,6 +115,10 @@ std::optional<WindowOnScreen> WaitForWindow(XConnection& x, std::string_view nam
                                             std::chrono::milliseconds limit = kGenerousLimit);
 // The mapped and viewable window whose _NET_WM_PID is `pid`.
 std::optional<WindowOnScreen> FindWindowOfProcess(XConnection& x, pid_t pid);
+// The one 32-bit item of the window's property `name`, of type `type` ("WINDOW", "CARDINAL");
+// nullopt when it is unset, of another type or size, or the window is gone.
+std::optional<unsigned long> WindowNumberProperty(XConnection& x, XWindowId window,
+                                                  const char* name, const char* type);
 // The window's caption (_NET_WM_NAME or WM_NAME), nullopt when it is gone.
 std::optional<std::string> WindowName(XConnection& x, XWindowId window);
 
@@ -153,7 +157,15 @@ struct Capture {
   int width = 0;
   int height = 0;
   std::vector<Rgb> pixels;  // rows top to bottom
+
+  // A picture of `width` x `height`, all `colour`, to draw what a capture should show on.
+  static Capture Filled(int width, int height, Rgb colour) {
+    return {width, height,
+            std::vector<Rgb>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                             colour)};
+  }
   Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  void Set(int x, int y, Rgb colour) { pixels[static_cast<std::size_t>(y) * width + x] = colour; }
 };
 
 // The `width` x `height` pixels of `window` (XGetImage) from its pixel (left, top); nullopt
