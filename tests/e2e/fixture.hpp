@@ -104,6 +104,9 @@ class EndToEndTest : public testing::Test {
   // pause count 0: the animation runs as fast as it can, far faster than the captures that
   // watch it, where at the start pace they see every tick.
   void ExpectThePointerAtTheTopLeftToRunItFlatOut(const std::function<void()>& point_there) {
+    // The start pace from the main loop on: the loading sequence before it keeps frame 0 up
+    // for as long as the frames take to load.
+    ASSERT_TRUE(WaitForTheMainLoop());
     const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
     ASSERT_EQ(start_pace.size(), 9u) << SightedFrames(start_pace);
     ASSERT_NO_FATAL_FAILURE(point_there());
