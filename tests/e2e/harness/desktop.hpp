@@ -1,7 +1,7 @@
 // A desktop: one row of the end-to-end matrix, the program on it as a user meets it, behind
 // one interface the scenarios use with nothing of X, Wayland, Wine or the browser in sight.
 //
-//   const DesktopRow& row = DesktopRows()[5];            // Sway (desktop_kinds.hpp)
+//   const DesktopRow& row = DesktopRows()[5];            // Sway (desktops.cpp)
 //   std::unique_ptr<Desktop> desktop = MakeDesktop(row, kProgram);
 //   desktop->Start();                                     // its window shown
 //   Screen screen(desktop->Looks(frames));
