@@ -36,7 +36,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using e2e::Capture;
-using e2e::ClientArea;
+using e2e::WindowOnScreen;
 
 // Rows of frame 0 compared while polling: a band from the top is cheap to capture every
 // half millisecond and shows background and machine, so no blank or half-drawn window
@@ -138,7 +138,7 @@ double BandDifference(const std::vector<unsigned char>& frame_zero, const Captur
     for (int column = 0; column < width; ++column) {
       const unsigned char* expected =
           frame_zero.data() + (static_cast<std::size_t>(row) * kFrameWidth + column) * 3;
-      const e2e::Rgb seen = capture.At(column + contender.frame_left, row + contender.frame_top);
+      const Rgb seen = capture.At(column + contender.frame_left, row + contender.frame_top);
       sum += std::abs(expected[0] - seen.r) + std::abs(expected[1] - seen.g) +
              std::abs(expected[2] - seen.b);
     }
@@ -152,7 +152,7 @@ Capture AsRadialPlacesIt(const Capture& capture, const Contender& contender) {
   Capture placed;
   placed.width = kClientWidth;
   placed.height = kClientHeight;
-  placed.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, e2e::Rgb{});
+  placed.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, Rgb{});
   for (int y = 0; y < kClientHeight; ++y) {
     for (int x = 0; x < kClientWidth; ++x) {
       const int from_x = x - kInnerLeft + contender.frame_left;
@@ -314,7 +314,7 @@ double StartOnWayland(e2e::XConnection& x, const e2e::WestonCompositor& composit
   }
   const auto spawned = Clock::now();
   e2e::ChildProcess child({program}, environment);
-  std::optional<e2e::ClientArea> area;
+  std::optional<e2e::WindowOnScreen> area;
   while (!area && Clock::now() < spawned + kLimit) {
     area = e2e::FindViewInOutput(x, compositor, kClientWidth, kClientHeight);
     if (!area) std::this_thread::sleep_for(kCaptureInterval);

@@ -32,7 +32,7 @@ class Desktop : public ProgramTest {
   void StartOtherClient() {
     other_.emplace(std::vector<std::string>{"xlogo", "-geometry", "120x120+10+10"},
                    server_.ClientEnvironment());
-    const std::optional<ClientArea> area = WaitForWindow(x_, kOtherCaption);
+    const std::optional<WindowOnScreen> area = WaitForWindow(x_, kOtherCaption);
     ASSERT_TRUE(area.has_value()) << "xlogo's window did not show";
     other_area_ = *area;
   }
@@ -47,15 +47,15 @@ class Desktop : public ProgramTest {
   }
 
   // The program's client area as it is now, the window manager's frame around it.
-  ClientArea ProgramArea() {
-    const std::optional<ClientArea> area = FindWindow(x_, kCaption);
-    return area.value_or(ClientArea{});
+  WindowOnScreen ProgramArea() {
+    const std::optional<WindowOnScreen> area = FindWindow(x_, kCaption);
+    return area.value_or(WindowOnScreen{});
   }
 
   WindowManager window_manager_;
   Wmctrl wmctrl_;
   std::optional<ChildProcess> other_;
-  ClientArea other_area_;
+  WindowOnScreen other_area_;
 };
 
 // ---- Clicks on the window while another one has the focus ---------------------------------
@@ -111,7 +111,7 @@ TEST_F(Desktop, InManualModeLeavingThroughAnyEdgeLeavesTheFrameAsItWas) {
   int frame = *stopped;
   int last_row = 150;
   for (const Edge& edge : edges) {
-    const ClientArea area = ProgramArea();
+    const WindowOnScreen area = ProgramArea();
     ASSERT_NE(area.window, 0u);
     // Into the window near the edge: one manual step, forward when down or level.
     const int before = frame;
@@ -136,7 +136,7 @@ TEST_F(Desktop, StoppedFrameShowsAgainAfterBeingCoveredAndAfterMinimiseAndRestor
   ASSERT_NO_FATAL_FAILURE(StartOtherClient());
 
   // Another window moved over the view and away again.
-  const ClientArea area = ProgramArea();
+  const WindowOnScreen area = ProgramArea();
   wmctrl_.MoveTo(kOtherCaption, area.x + 100, area.y + 100);
   ASSERT_TRUE(WaitUntil([&] { return screen_->Look().frame < 0; }))
       << "the other window never covered the view";

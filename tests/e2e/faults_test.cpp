@@ -84,7 +84,7 @@ TEST_P(ServerDeath, EndsTheProgramWithAMessageAndAFailureStatus) {
     // Closed before the server dies: Xlib would end this process too.
     XConnection x(server.display_name());
     const FrameSet frames(RADIAL_FRAMES_DIR);
-    const std::optional<ClientArea> area = WaitForWindow(x, kCaption);
+    const std::optional<WindowOnScreen> area = WaitForWindow(x, kCaption);
     ASSERT_TRUE(area.has_value());
     Screen screen(x, frames, *area);
     const std::optional<int> shown = screen.WaitForAnyFrame();

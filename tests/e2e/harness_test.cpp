@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "tests/e2e/fixture.hpp"
 #include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/process.hpp"
 #include "window/geometry.hpp"
@@ -11,19 +12,11 @@
 namespace radial::e2e {
 namespace {
 
-class FrameSetTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() { frames_ = new FrameSet(RADIAL_FRAMES_DIR); }
-  static void TearDownTestSuite() {
-    delete frames_;
-    frames_ = nullptr;
-  }
-  static inline FrameSet* frames_ = nullptr;
-};
+class FrameSetTest : public EndToEndTest {};
 
 TEST_F(FrameSetTest, EveryFrameDrawnInItsPlaceIsToldApartFromAllOthers) {
   for (int frame = 0; frame < kFrameCount; ++frame) {
-    const FrameMatch match = frames_->Identify(frames_->ClientAreaShowing(frame));
+    const FrameMatch match = frames().Identify(frames().ClientAreaShowing(frame));
     EXPECT_EQ(match.frame, frame);
     EXPECT_EQ(match.difference, 0.0) << "frame " << frame;
     EXPECT_GT(match.runner_up_difference, 2 * FrameSet::kMatchThreshold) << "frame " << frame;
@@ -42,7 +35,7 @@ class MisplacedFrameTest : public FrameSetTest, public testing::WithParamInterfa
 TEST_P(MisplacedFrameTest, IsNoFrame) {
   for (int frame = 0; frame < kFrameCount; ++frame) {
     const FrameMatch match =
-        frames_->Identify(frames_->ClientAreaShowing(frame, GetParam().x, GetParam().y));
+        frames().Identify(frames().ClientAreaShowing(frame, GetParam().x, GetParam().y));
     EXPECT_EQ(match.frame, -1) << "frame " << frame << " matches with " << match.difference;
   }
 }
@@ -56,11 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, MisplacedFrameTest,
 class PlainAreaTest : public FrameSetTest, public testing::WithParamInterface<Rgb> {};
 
 TEST_P(PlainAreaTest, IsNoFrameAndHasNoEdge) {
-  Capture capture;
-  capture.width = kClientWidth;
-  capture.height = kClientHeight;
-  capture.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, GetParam());
-  const FrameMatch match = frames_->Identify(capture);
+  const FrameMatch match =
+      frames().Identify(Capture::Filled(kClientWidth, kClientHeight, GetParam()));
   EXPECT_EQ(match.frame, -1) << "matches with " << match.difference;
   EXPECT_FALSE(match.edge_intact);
 }
@@ -102,13 +92,13 @@ Capture BlownUp(const Capture& capture, int scale) {
 }
 
 TEST_F(FrameSetTest, ScaledCaptureOfExactBlocksIsSeenAsTheFrameAndAnyOtherIsNot) {
-  const Capture shown = frames_->ClientAreaShowing(7);
+  const Capture shown = frames().ClientAreaShowing(7);
   for (const int scale : {2, 3}) {
     Capture scaled = BlownUp(shown, scale);
     const std::optional<Capture> view = ViewPixels(scaled, scale);
     ASSERT_TRUE(view.has_value()) << "scale " << scale;
     EXPECT_EQ(view->pixels, shown.pixels) << "scale " << scale;
-    EXPECT_EQ(frames_->Identify(*view).frame, 7) << "scale " << scale;
+    EXPECT_EQ(frames().Identify(*view).frame, 7) << "scale " << scale;
 
     // One client pixel of one block changed, as smoothing would: not a scaled frame.
     const std::size_t inside_a_block =

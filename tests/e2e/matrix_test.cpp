@@ -15,7 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/e2e/session.hpp"
+#include "tests/e2e/fixture.hpp"
+#include "tests/e2e/harness/desktop_kinds.hpp"
 
 namespace radial::e2e {
 
@@ -56,7 +57,7 @@ std::vector<DesktopRow> RowsOf(Build build) {
   std::vector<DesktopRow> rows;
   if (!ProgramOf(build)) return rows;
   for (const DesktopRow& row : DesktopRows()) {
-    if (row.build == build) rows.push_back(row);
+    if (BuildOf(row) == build) rows.push_back(row);
   }
   return rows;
 }
@@ -71,34 +72,17 @@ constexpr int kColumn = 200;
 constexpr std::chrono::nanoseconds kTick = std::chrono::milliseconds(100);
 constexpr std::chrono::nanoseconds kOneNanosecond{1};
 
-class Matrix : public testing::Test {
- public:
-  static void SetUpTestSuite() { frames_ = new FrameSet(RADIAL_FRAMES_DIR); }
-  static void TearDownTestSuite() {
-    delete frames_;
-    frames_ = nullptr;
-  }
-
+class Matrix : public EndToEndTest {
  protected:
-  void TearDown() override {
-    if (HasFailure() && desktop_) std::cerr << desktop_->Name() << ":\n" << desktop_->Describe();
+  std::string FailureLog() override {
+    return desktop_ ? desktop_->Name() + ":\n" + desktop_->Describe() : "";
   }
 
   // The desktop's session, and the program started on it; fails when its window never shows.
   void StartOn(const DesktopRow& row) {
-    desktop_ = row.make(row, *ProgramOf(row.build));
+    desktop_ = MakeDesktop(row, *ProgramOf(BuildOf(row)));
     ASSERT_TRUE(desktop_->Start()) << "the program's window never showed on " << desktop_->Name();
-    screen_.emplace(desktop_->Looks(*frames_));
-  }
-
-  // Waits for the start run: a frame shown, then another. Until then the loading sequence
-  // handles input, and the start values then overwrite the command and the pace it set: a key
-  // typed as frame 0 first shows is lost, by design, where it comes in time for the loading
-  // sequence, which on a row that loads slowly (the page hands each frame to a canvas of its
-  // own) it often does.
-  bool WaitForTheStartRun() {
-    const std::optional<int> first = screen_->WaitForAnyFrame();
-    return first && screen_->WaitForChangeFrom(*first);
+    screen_.emplace(desktop_->Looks(frames()));
   }
 
   // Types `key` and gives the first frame shown after it that differs from `from`.
@@ -112,9 +96,7 @@ class Matrix : public testing::Test {
     EXPECT_EQ(desktop_->ProgramErrors(), "");
   }
 
-  static inline FrameSet* frames_ = nullptr;
   std::unique_ptr<Desktop> desktop_;
-  std::optional<Screen> screen_;
 };
 
 std::string RowName(const testing::TestParamInfo<DesktopRow>& info) { return info.param.name; }
@@ -127,6 +109,17 @@ std::string RowName(const testing::TestParamInfo<DesktopRow>& info) { return inf
   INSTANTIATE_TEST_SUITE_P(Page, suite, rows(Build::kPage), name)
 
 auto Rows(Build build) { return testing::ValuesIn(RowsOf(build)); }
+
+// Each row with each of a table of `options` (the keyboards, the endings), its tests named
+// "<row>_<option>".
+template <const auto& options>
+auto RowsBy(Build build) {
+  return testing::Combine(testing::ValuesIn(RowsOf(build)), testing::ValuesIn(options));
+}
+template <typename Option>
+std::string RowAndOptionName(const testing::TestParamInfo<std::tuple<DesktopRow, Option>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
 
 // ---- The window and the start run -------------------------------------------------------
 
@@ -152,7 +145,7 @@ TEST_P(MatrixWindow, ShowsItsCaptionAtItsFixedSizeAndPlaysTheStartRunExactly) {
   EXPECT_TRUE(exact.edge_intact);
 
   EXPECT_EQ(desktop_->Caption(), std::string(kCaption));
-  if (const char* why = GetParam().not_applicable.size_limits; why == nullptr) {
+  if (const char* why = NotApplicableOn(GetParam()).size_limits; why == nullptr) {
     EXPECT_EQ(desktop_->AskedSizeLimits(),
               (SizeLimits{kClientWidth, kClientHeight, kClientWidth, kClientHeight}))
         << "the window does not ask for min == max == 512 x 384";
@@ -224,7 +217,7 @@ class MatrixKeys : public Matrix,
 // a key that is no command changes nothing; Escape ends the program with status 0.
 TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartOn(std::get<0>(GetParam())));
-  ASSERT_TRUE(WaitForTheStartRun());
+  ASSERT_TRUE(WaitForTheMainLoop());
   // In the start run "*" steps one frame and stops.
   desktop_->Type(keyboard().step_forward);
   const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
@@ -240,7 +233,8 @@ TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
   for (const Step& step : steps) {
     const int before = standing;
     standing = FrameAt(standing, step.moved_by);
-    ASSERT_EQ(TypeAndWatchChange(step.key, before), standing) << "after " << KeyName(step.key);
+    ASSERT_EQ(TypeAndWatchChange(step.key, before), standing)
+        << "after " << NamesOf(step.key).shown;
   }
   ASSERT_EQ(screen_->WaitForStill(kStillSpan), standing);
 
@@ -254,7 +248,7 @@ TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
                               {keyboard().run_backward, -1, keyboard().step_forward},
                               {keyboard().run_backward, -1, keyboard().step_back}};
   for (const RunThenStop& run : runs) {
-    SCOPED_TRACE(std::string(KeyName(run.run)) + " then " + KeyName(run.stop));
+    SCOPED_TRACE(std::string(NamesOf(run.run).shown) + " then " + NamesOf(run.stop).shown);
     const std::optional<Screen::Sighting> last_seen = ExpectRun(run.run, run.direction, standing);
     ASSERT_TRUE(last_seen.has_value());
     desktop_->Type(run.stop);
@@ -276,32 +270,41 @@ TEST_P(MatrixKeys, StepRunAndStopThenEscapeEndsWithStatusZero) {
   }
 
   desktop_->Type(Key::kIgnored);
-  EXPECT_EQ(screen_->WaitForStill(kStillSpan), standing) << "after " << KeyName(Key::kIgnored);
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), standing)
+      << "after " << NamesOf(Key::kIgnored).shown;
   desktop_->Type(Key::kEscape);
   ExpectEndedWithStatusZeroSayingNothing();
 }
 
-auto RowsByKeyboard(Build build) {
-  return testing::Combine(testing::ValuesIn(RowsOf(build)), testing::ValuesIn(kKeyboards));
-}
-std::string RowAndKeyboardName(const testing::TestParamInfo<MatrixKeys::ParamType>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixKeys, RowsByKeyboard, RowAndKeyboardName);
+RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixKeys, RowsBy<kKeyboards>, RowAndOptionName<Keyboard>);
 
 // ---- The pointer ------------------------------------------------------------------------
 
 class MatrixPointer : public Matrix, public testing::WithParamInterface<DesktopRow> {};
 
+// The pointer on the view's top-left pixel makes the pause count 0: the animation runs as fast
+// as it can, far faster than the captures that watch it, where at the start pace they see every
+// tick; Escape then ends the program with status 0.
+TEST_P(MatrixPointer, AtTheViewsTopLeftRunsTheAnimationFlatOutThenEscapeEndsWithStatusZero) {
+  if (const char* why = NotApplicableOn(GetParam()).pointer) {
+    GTEST_SKIP() << "not applicable on " << GetParam().name << ": " << why;
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOn(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(ExpectThePointerAtTheTopLeftToRunItFlatOut(
+      [&] { desktop_->PointAt(kInnerLeft, kInnerTop); }));
+  desktop_->Type(Key::kEscape);
+  ExpectEndedWithStatusZeroSayingNothing();
+}
+
 // A click switches the manual mode on; each move then steps the engine one frame, forward
 // when down or level, back when up; a double-click (also a click: manual mode off) ends the
 // program with status 0.
 TEST_P(MatrixPointer, ClickThenMovesStepTheEngineThenDoubleClickEndsWithStatusZero) {
-  if (const char* why = GetParam().not_applicable.pointer) {
+  if (const char* why = NotApplicableOn(GetParam()).pointer) {
     GTEST_SKIP() << "not applicable on " << GetParam().name << ": " << why;
   }
   ASSERT_NO_FATAL_FAILURE(StartOn(GetParam()));
-  ASSERT_TRUE(WaitForTheStartRun());
+  ASSERT_TRUE(WaitForTheMainLoop());
   desktop_->PointAt(kColumn, 100);
   desktop_->Click();
   // The first manual move compares with the last manual height, 0 at start: it steps
@@ -361,22 +364,16 @@ class MatrixEnding : public Matrix,
 // running program ends with status 0.
 TEST_P(MatrixEnding, OfTheRunningProgramFromOutsideWithStatusZero) {
   const auto& [row, ending] = GetParam();
-  if (const char* why = row.not_applicable.*ending.not_applicable) {
+  if (const char* why = NotApplicableOn(row).*ending.not_applicable) {
     GTEST_SKIP() << "not applicable on " << row.name << ": " << why;
   }
   ASSERT_NO_FATAL_FAILURE(StartOn(row));
-  ASSERT_TRUE(WaitForTheStartRun());
+  ASSERT_TRUE(WaitForTheMainLoop());
   ending.end(*desktop_);
   ExpectEndedWithStatusZeroSayingNothing();
 }
 
-auto RowsByEnding(Build build) {
-  return testing::Combine(testing::ValuesIn(RowsOf(build)), testing::ValuesIn(kEndings));
-}
-std::string RowAndEndingName(const testing::TestParamInfo<MatrixEnding::ParamType>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixEnding, RowsByEnding, RowAndEndingName);
+RADIAL_INSTANTIATE_FOR_EVERY_BUILD(MatrixEnding, RowsBy<kEndings>, RowAndOptionName<Ending>);
 
 }  // namespace
 }  // namespace radial::e2e

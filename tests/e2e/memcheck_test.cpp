@@ -65,7 +65,7 @@ class Memcheck : public testing::Test {
   XConnection x_{server_.display_name()};
   Xdotool input_{server_};
   std::optional<ChildProcess> program_;
-  ClientArea area_;
+  WindowOnScreen area_;
 };
 
 TEST_F(Memcheck, AScriptedSessionIsClean) {
@@ -80,7 +80,7 @@ TEST_F(Memcheck, AScriptedSessionIsClean) {
           // operator new and delete, not only the shared library's.
           "--soname-synonyms=somalloc=NONE", "--log-file=" + log_path_, RADIAL_PROGRAM},
       server_.ClientEnvironment());
-  const std::optional<ClientArea> area = WaitForWindow(x_, kCaption, kValgrindLimit);
+  const std::optional<WindowOnScreen> area = WaitForWindow(x_, kCaption, kValgrindLimit);
   ASSERT_TRUE(area.has_value()) << "no window: " << program_->StandardError();
   area_ = *area;
 

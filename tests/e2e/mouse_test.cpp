@@ -1,6 +1,6 @@
-// The mouse through real X pointer events: the pace set by the pointer's position, and what a
-// second click puts back on leaving the manual mode. (A click, then moves that step the
-// engine, on every desktop: matrix_test.cpp.)
+// The mouse through real X pointer events: what a second click puts back on leaving the manual
+// mode. (A click, then moves that step the engine, and the pace the pointer sets at the view's
+// top-left, on every desktop: matrix_test.cpp.)
 #include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
@@ -21,25 +21,6 @@ class Mouse : public ProgramTest {
     return screen_->WaitForStill(kStillSpan);
   }
 };
-
-// The pointer on the view's top-left pixel makes the pause count 0: the animation runs as
-// fast as it can, far faster than the captures that watch it, where at the start pace they
-// see every tick.
-TEST_F(Mouse, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
-  ASSERT_EQ(start_pace.size(), 9u);
-
-  input_.MoveTo(window(), kInnerLeft, kInnerTop);
-  // Past the tick that was under way when the pointer moved.
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
-  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(16);
-  ASSERT_EQ(top_left_pace.size(), 16u);
-
-  ExpectForwardOneFrameATick(start_pace);
-  EXPECT_GE(LongJumps(top_left_pace), 6) << SightedFrames(top_left_pace);
-}
 
 // Leaving manual mode puts back the run state of the moment it was entered: the start run
 // goes on (at the manual mode's pace, until the next move in normal mode), a stopped

@@ -15,7 +15,7 @@ TEST_F(RunningAnimation, ShowsFrameZeroFirstThenStepsForwardOneFrameATick) {
   // Caught as soon as the window is mapped: frame 0 stays up for one pause, a tenth of a
   // second.
   ASSERT_TRUE(map_watcher_.WaitForMap().has_value());
-  const std::optional<ClientArea> area = WaitForWindow(x_, kCaption);
+  const std::optional<WindowOnScreen> area = WaitForWindow(x_, kCaption);
   ASSERT_TRUE(area.has_value());
   screen_.emplace(x_, frames(), *area);
 

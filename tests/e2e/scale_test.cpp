@@ -31,7 +31,7 @@ class Desktop : public ProgramTest, public testing::WithParamInterface<DesktopCa
     if (desktop.gdk_scale != nullptr) environment.Set("GDK_SCALE", desktop.gdk_scale);
     input_.Run({"mousemove", "--sync", "0", "0"});  // as Launch: off where the window shows
     program_.emplace(std::vector<std::string>{RADIAL_PROGRAM}, environment);
-    const std::optional<ClientArea> area = WaitForWindow(x_, kCaption);
+    const std::optional<WindowOnScreen> area = WaitForWindow(x_, kCaption);
     ASSERT_TRUE(area.has_value()) << "no window named \"" << kCaption << "\" was mapped";
     screen_.emplace(x_, frames(), *area, desktop.scale);
   }

@@ -1,8 +1,8 @@
 // The program on a native Wayland compositor beyond the matrix's scenarios (matrix_test.cpp,
 // where weston, sway and cage are rows): weston nested in a private Xvfb, the program run with
 // WAYLAND_DISPLAY and SDL_VIDEODRIVER=wayland and no DISPLAY, its Wayland requests and events
-// traced (WAYLAND_DEBUG=client) on its stderr. The pace the pointer sets, and an output weston
-// scales by 2, where the program draws its window at twice the size in pixels.
+// traced (WAYLAND_DEBUG=client) on its stderr. An output weston scales by 2, where the program
+// draws its window at twice the size in pixels and takes the pointer as the view pixel under it.
 #include <regex>
 
 #include "tests/e2e/session.hpp"
@@ -10,23 +10,15 @@
 namespace radial::e2e {
 namespace {
 
-class Wayland : public testing::Test {
+class Wayland : public EndToEndTest {
  public:
-  static void SetUpTestSuite() { frames_ = new FrameSet(RADIAL_FRAMES_DIR); }
-  static void TearDownTestSuite() {
-    delete frames_;
-    frames_ = nullptr;
-  }
-
   // `output_scale`: weston's, and with it the program's own.
   explicit Wayland(int output_scale = 1)
       : scale_(output_scale), x_(server_.display_name()), input_(server_) {}
 
-  void TearDown() override {
-    if (HasFailure()) {
-      if (program_) std::cerr << "the program's error output:\n" << program_->StandardError();
-      std::cerr << "weston's log:\n" << compositor_.Log() << "\n";
-    }
+  std::string FailureLog() override {
+    return (program_ ? "the program's error output:\n" + program_->StandardError() : "") +
+           "weston's log:\n" + compositor_.Log() + "\n";
   }
 
   // Starts the program on the compositor, its Wayland traffic traced, and waits for its view
@@ -41,16 +33,16 @@ class Wayland : public testing::Test {
     Environment environment = compositor_.ClientEnvironment();
     environment.Set("WAYLAND_DEBUG", "client");
     program_.emplace(std::vector<std::string>{RADIAL_PROGRAM}, environment);
-    const std::optional<ClientArea> area =
+    const std::optional<WindowOnScreen> area =
         WaitForViewInOutput(x_, compositor_, kClientWidth * scale_, kClientHeight * scale_, scale_);
     ASSERT_TRUE(area.has_value()) << "the view never showed in weston's output";
-    screen_.emplace(x_, *frames_, *area, scale_, blocks_);
+    screen_.emplace(x_, frames(), *area, scale_, blocks_);
   }
 
   // The pointer to the first output pixel of view pixel (view_x, view_y); rows above 0 are
   // the title bar.
   void MoveTo(int view_x, int view_y) {
-    const ClientArea& area = screen_->area();
+    const WindowOnScreen& area = screen_->area();
     input_.MoveTo(area.window, area.inside_x + view_x * scale_, area.inside_y + view_y * scale_);
   }
 
@@ -73,10 +65,6 @@ class Wayland : public testing::Test {
     input_.Click();
   }
 
-  void PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster();
-  void InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack();
-
-  static inline FrameSet* frames_ = nullptr;
   const int scale_;
   // How looks at a scaled window take its blocks: exactly, unless the test puts the pointer
   // over the view, which weston draws into its output at its own density, across blocks.
@@ -88,64 +76,7 @@ class Wayland : public testing::Test {
   XConnection x_;
   Xdotool input_;
   std::optional<ChildProcess> program_;
-  std::optional<Screen> screen_;
 };
-
-// The pointer on the view's top-left pixel makes the pause count 0, as on X: the animation
-// runs far faster than the captures that watch it.
-void Wayland::PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster() {
-  blocks_ = Screen::Blocks::kSampled;
-  ASSERT_NO_FATAL_FAILURE(Start());
-  const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
-  ASSERT_EQ(start_pace.size(), 9u);
-  MoveTo(kInnerLeft, kInnerTop);
-  ASSERT_TRUE(WaitUntil([&] { return Has("wl_pointer"); })) << "the pointer never entered";
-  // Past the tick that was under way when the pointer moved.
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
-  const std::vector<Screen::Sighting> top_left_pace = screen_->WatchChanges(16);
-  ASSERT_EQ(top_left_pace.size(), 16u);
-  ExpectForwardOneFrameATick(start_pace);
-  EXPECT_GE(LongJumps(top_left_pace), 6) << SightedFrames(top_left_pace);
-}
-
-void Wayland::InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack() {
-  blocks_ = Screen::Blocks::kSampled;
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
-  constexpr int kColumn = 200;
-  // Past the middle of the view both ways: a click mapped to twice its place would fall
-  // outside the client area and not count.
-  ASSERT_NO_FATAL_FAILURE(ClickAt(400, 300));
-  MoveTo(kColumn, 150);  // the first manual move: forward, and the run stops there
-  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
-  ASSERT_TRUE(stopped.has_value());
-
-  struct Move {
-    int column;
-    int row;
-    int moved_by;
-  };
-  // Down steps forward, up steps back, and a move along the same row counts as forward. The
-  // last two are one view pixel down and up: at a scale above 1 a position mapped to any
-  // coarser grid than the view pixels would see rows 61 and 60 as one, and step forward.
-  const Move moves[] = {{kColumn, 220, +1}, {kColumn, 300, +1}, {kColumn, 240, -1},
-                        {kColumn, 60, -1},  {350, 60, +1},      {350, 61, +1},
-                        {350, 60, -1}};
-  int expected = *stopped;
-  for (const Move& move : moves) {
-    const int before = expected;
-    expected = FrameAt(expected, move.moved_by);
-    MoveTo(move.column, move.row);
-    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected)
-        << "moving to " << move.column << ", " << move.row;
-  }
-  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
-}
-
-TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
-  PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster();
-}
 
 // weston --scale=2: the program's window is 512 x 384 points, as everywhere, and the
 // compositor counts two pixels a point. The program draws at its pixel size (each frame pixel
@@ -183,12 +114,50 @@ TEST_F(WaylandAtTwiceTheDensity, DrawsTheStartRunAtItsPixelSizeInTwoByTwoBlocks)
   EXPECT_EQ(WithoutWaylandTrace(program_->StandardError()), "");
 }
 
+// The pointer on the view's top-left pixel makes the pause count 0, as on X (and on every
+// desktop at scale 1: matrix_test.cpp): its position reaches the program as that view pixel
+// whatever the output's scale. It is drawn into the output over the view, across blocks.
 TEST_F(WaylandAtTwiceTheDensity, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
-  PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster();
+  blocks_ = Screen::Blocks::kSampled;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ExpectThePointerAtTheTopLeftToRunItFlatOut([&] {
+    MoveTo(kInnerLeft, kInnerTop);
+    ASSERT_TRUE(WaitUntil([&] { return Has("wl_pointer"); })) << "the pointer never entered";
+  });
 }
 
 TEST_F(WaylandAtTwiceTheDensity, InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack) {
-  InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack();
+  blocks_ = Screen::Blocks::kSampled;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value());
+  constexpr int kColumn = 200;
+  // Past the middle of the view both ways: a click mapped to twice its place would fall
+  // outside the client area and not count.
+  ASSERT_NO_FATAL_FAILURE(ClickAt(400, 300));
+  MoveTo(kColumn, 150);  // the first manual move: forward, and the run stops there
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value());
+
+  struct Move {
+    int column;
+    int row;
+    int moved_by;
+  };
+  // Down steps forward, up steps back, and a move along the same row counts as forward. The
+  // last two are one view pixel down and up: at a scale above 1 a position mapped to any
+  // coarser grid than the view pixels would see rows 61 and 60 as one, and step forward.
+  const Move moves[] = {{kColumn, 220, +1}, {kColumn, 300, +1}, {kColumn, 240, -1},
+                        {kColumn, 60, -1},  {350, 60, +1},      {350, 61, +1},
+                        {350, 60, -1}};
+  int expected = *stopped;
+  for (const Move& move : moves) {
+    const int before = expected;
+    expected = FrameAt(expected, move.moved_by);
+    MoveTo(move.column, move.row);
+    EXPECT_EQ(screen_->WaitForChangeFrom(before), expected)
+        << "moving to " << move.column << ", " << move.row;
+  }
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), expected);
 }
 
 }  // namespace

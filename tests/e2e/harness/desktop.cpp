@@ -1,6 +1,9 @@
 // What every row of the matrix shares: the default way a Screen looks at its client area, and
-// the keys' names for failure messages.
+// the keys' names, each place a key is named, in one table.
 #include "tests/e2e/harness/desktop.hpp"
+
+#include <cstddef>
+#include <iterator>
 
 namespace radial::e2e {
 
@@ -11,30 +14,32 @@ Screen::LookSource Desktop::Looks(const FrameSet& frames) {
   };
 }
 
-const char* KeyName(Key key) {
-  switch (key) {
-    case Key::kPlus:
-      return "+";
-    case Key::kMinus:
-      return "-";
-    case Key::kAsterisk:
-      return "*";
-    case Key::kSlash:
-      return "/";
-    case Key::kKeypadPlus:
-      return "keypad +";
-    case Key::kKeypadMinus:
-      return "keypad -";
-    case Key::kKeypadAsterisk:
-      return "keypad *";
-    case Key::kKeypadSlash:
-      return "keypad /";
-    case Key::kEscape:
-      return "Escape";
-    case Key::kIgnored:
-      return "an ignored key";
+namespace {
+
+constexpr KeyNames kKeyNames[] = {
+    {Key::kPlus, "+", "plus", "+"},
+    {Key::kMinus, "-", "minus", "-"},
+    {Key::kAsterisk, "*", "asterisk", "*"},
+    {Key::kSlash, "/", "slash", "/"},
+    {Key::kKeypadPlus, "keypad +", "KP_Add", "NumpadAdd"},
+    {Key::kKeypadMinus, "keypad -", "KP_Subtract", "NumpadSubtract"},
+    {Key::kKeypadAsterisk, "keypad *", "KP_Multiply", "NumpadMultiply"},
+    {Key::kKeypadSlash, "keypad /", "KP_Divide", "NumpadDivide"},
+    {Key::kEscape, "Escape", "Escape", "Escape"},
+    {Key::kIgnored, "an ignored key", "space", "Space"},
+};
+
+// Every key once, in the order of its enumerator, so that a key is its row's index.
+constexpr bool EveryKeyInItsPlace() {
+  for (std::size_t i = 0; i < std::size(kKeyNames); ++i) {
+    if (static_cast<std::size_t>(kKeyNames[i].key) != i) return false;
   }
-  return "?";
+  return static_cast<std::size_t>(Key::kIgnored) + 1 == std::size(kKeyNames);
 }
+static_assert(EveryKeyInItsPlace(), "kKeyNames holds each Key once, in the enumeration's order");
+
+}  // namespace
+
+const KeyNames& NamesOf(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
 
 }  // namespace radial::e2e

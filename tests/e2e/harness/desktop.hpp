@@ -2,20 +2,20 @@
 // one interface the scenarios use with nothing of X, Wayland, Wine or the browser in sight.
 //
 //   const DesktopRow& row = DesktopRows()[5];            // Sway (desktops.cpp)
-//   std::unique_ptr<Desktop> desktop = row.make(row, kProgram);
+//   std::unique_ptr<Desktop> desktop = MakeDesktop(row, kProgram);
 //   desktop->Start();                                     // its window shown
 //   Screen screen(desktop->Looks(frames));
 //   desktop->Type(Key::kEscape);
 //   desktop->WaitForEnd();                                // -> ExitStatus, or nullopt
 //
 // A new desktop is a row in desktops.cpp; a new kind of desktop is also a class behind this
-// interface in a file of its own, made by a function declared in desktop_kinds.hpp.
+// interface in a file of its own, its kind and the function that makes it declared in
+// desktop_kinds.hpp.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "tests/e2e/harness/frames.hpp"
@@ -38,36 +38,23 @@ enum class Key {
   kEscape,
   kIgnored,
 };
-const char* KeyName(Key key);  // "+", "keypad +", "Escape", "an ignored key"
+// A key's names, each place it is named: in failure messages; as xdotool types it on X (its
+// keysym, what a US keyboard types it with); as the browser driver presses it (the character
+// for the main keyboard, the key's code for the keypad, whose `key` is then the same
+// character).
+struct KeyNames {
+  Key key;
+  const char* shown;    // "+", "keypad +", "Escape", "an ignored key"
+  const char* x;        // "plus", "KP_Add", "Escape", "space"
+  const char* browser;  // "+", "NumpadAdd", "Escape", "Space"
+};
+const KeyNames& NamesOf(Key key);
 
 // Where a row's program comes from: the Linux build's radial, the Windows build's radial.exe
 // (scripts/windows.sh), or the page's folder (scripts/web.sh). The matrix runs a row where its
 // build is known, and its tests of the row are named for the build ("Linux/...",
 // "Windows/...", "Page/..."), which CTest labels e2e, wine and web.
 enum class Build { kLinux, kWindows, kPage };
-
-// Why a scenario that needs something of the desktop does not apply on a row; nullptr where it
-// does. Such a scenario is reported as not applicable there, with the reason, never passed.
-struct NotApplicable {
-  const char* close = nullptr;        // Desktop::Close: the desktop has a way to close windows
-  const char* signal = nullptr;       // Desktop::Terminate: SIGTERM asks the program to end
-  const char* size_limits = nullptr;  // Desktop::AskedSizeLimits: the limits can be read
-  const char* pointer = nullptr;      // Desktop::PointAt: a pointer moves without a press
-};
-
-class Desktop;
-
-// One row of the matrix (desktops.cpp holds them all).
-struct DesktopRow {
-  const char* name;  // "Openbox": letters and digits, the end of its tests' names
-  Build build;
-  // Its desktop (desktop_kinds.hpp), the session up, `program` (the build's) not yet started.
-  std::unique_ptr<Desktop> (*make)(const DesktopRow& row, const std::string& program);
-  NotApplicable not_applicable = {};
-};
-
-// Every row, in the matrix's order.
-std::span<const DesktopRow> DesktopRows();
 
 // One desktop with the program on it, as a user meets it. Its session (the server, the window
 // manager or compositor) starts with it; the program with Start. Every call that acts waits

@@ -1,10 +1,12 @@
-// The rows of the end-to-end matrix: the one place a desktop is added. A row names its desktop
-// (the tests' names end with it), the build whose program it runs, how its desktop is made
-// (desktop_kinds.hpp), and why a scenario that needs what it cannot do does not apply there.
+// The rows of the end-to-end matrix: the one place a desktop is added, one entry each. A row
+// names its desktop (the tests' names end with it), its kind with the kind's options, and why
+// a scenario that needs what it cannot do does not apply there, beyond what its kind cannot
+// (desktop_kinds.hpp).
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "tests/e2e/harness/desktop_kinds.hpp"
 
@@ -12,91 +14,24 @@ namespace radial::e2e {
 namespace {
 
 const DesktopRow kRows[] = {
-    {.name = "NoWindowManager",
-     .build = Build::kLinux,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakeXDesktop(row.name, program, std::nullopt);
-         }},
-    {.name = "Openbox",
-     .build = Build::kLinux,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakeXDesktop(row.name, program, WindowManagerKind::kOpenbox);
-         }},
-    {.name = "Fluxbox",
-     .build = Build::kLinux,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakeXDesktop(row.name, program, WindowManagerKind::kFluxbox);
-         }},
-    {.name = "I3",
-     .build = Build::kLinux,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakeXDesktop(row.name, program, WindowManagerKind::kI3);
-         }},
-    {.name = "Weston",
-     .build = Build::kLinux,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakeWaylandDesktop(row.name, program, CompositorKind::kWeston);
-         }},
-    {.name = "Sway",
-     .build = Build::kLinux,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakeWaylandDesktop(row.name, program, CompositorKind::kSway);
-         }},
+    {.name = "NoWindowManager", .kind = OnX{std::nullopt}},
+    {.name = "Openbox", .kind = OnX{WindowManagerKind::kOpenbox}},
+    {.name = "Fluxbox", .kind = OnX{WindowManagerKind::kFluxbox}},
+    {.name = "I3", .kind = OnX{WindowManagerKind::kI3}},
+    {.name = "Weston", .kind = InCompositor{CompositorKind::kWeston}},
+    {.name = "Sway", .kind = InCompositor{CompositorKind::kSway}},
     {.name = "Cage",
-     .build = Build::kLinux,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakeWaylandDesktop(row.name, program, CompositorKind::kCage);
-         },
+     .kind = InCompositor{CompositorKind::kCage},
      .not_applicable = {.close = "cage has no close box, key binding or command to close a "
                                  "window: a kiosk's window stays until its program ends"}},
-    {.name = "Wine",
-     .build = Build::kWindows,
-     .make = [](const DesktopRow& row,
-                const std::string& program) { return MakeWineDesktop(row.name, program); },
-     .not_applicable = {.signal = "Wine installs no handler for SIGTERM: the process would die "
-                                  "of the signal, whatever the program does"}},
-    {.name = "Chromium",
-     .build = Build::kPage,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakePageDesktop(row.name, program, Engine::kChromium);
-         },
-     .not_applicable = {.close = "a page cannot close its tab",
-                        .signal = "the page is no process of its own to signal"}},
-    {.name = "Firefox",
-     .build = Build::kPage,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakePageDesktop(row.name, program, Engine::kFirefox);
-         },
-     .not_applicable = {.close = "a page cannot close its tab",
-                        .signal = "the page is no process of its own to signal"}},
-    {.name = "WebKit",
-     .build = Build::kPage,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakePageDesktop(row.name, program, Engine::kWebKit);
-         },
-     .not_applicable = {.close = "a page cannot close its tab",
-                        .signal = "the page is no process of its own to signal"}},
-    // Chromium emulating a phone, 390 x 844 CSS pixels at 3 device pixels each, with touch;
-    // what a finger does there is phone_test.cpp's.
+    {.name = "Wine", .kind = UnderWine{}},
+    {.name = "Chromium", .kind = InBrowser{Engine::kChromium}},
+    {.name = "Firefox", .kind = InBrowser{Engine::kFirefox}},
+    {.name = "WebKit", .kind = InBrowser{Engine::kWebKit}},
+    // Chromium emulating a phone, with touch; what a finger does there is phone_test.cpp's.
     {.name = "Phone",
-     .build = Build::kPage,
-     .make =
-         [](const DesktopRow& row, const std::string& program) {
-           return MakePageDesktop(row.name, program, Engine::kPhone);
-         },
-     .not_applicable = {.close = "a page cannot close its tab",
-                        .signal = "the page is no process of its own to signal",
-                        .size_limits = "a phone's page fits the view to the screen's width",
+     .kind = InBrowser{Engine::kPhone},
+     .not_applicable = {.size_limits = "a phone's page fits the view to the screen's width",
                         .pointer = "a finger has no pointer that moves unpressed: a move is a "
                                    "drag (phone_test.cpp)"}},
 };
@@ -104,5 +39,24 @@ const DesktopRow kRows[] = {
 }  // namespace
 
 std::span<const DesktopRow> DesktopRows() { return kRows; }
+
+Build BuildOf(const DesktopRow& row) {
+  return std::visit([](const auto& kind) { return kind.kBuild; }, row.kind);
+}
+
+NotApplicable NotApplicableOn(const DesktopRow& row) {
+  NotApplicable reasons = std::visit([](const auto& kind) { return kind.kCannot; }, row.kind);
+  for (const char* NotApplicable::*reason :
+       {&NotApplicable::close, &NotApplicable::signal, &NotApplicable::size_limits,
+        &NotApplicable::pointer}) {
+    if (row.not_applicable.*reason != nullptr) reasons.*reason = row.not_applicable.*reason;
+  }
+  return reasons;
+}
+
+std::unique_ptr<Desktop> MakeDesktop(const DesktopRow& row, const std::string& program) {
+  return std::visit([&](const auto& kind) { return MakeDesktopOfKind(row.name, program, kind); },
+                    row.kind);
+}
 
 }  // namespace radial::e2e

@@ -20,15 +20,13 @@ namespace {
 constexpr int kVisibleWidth = std::min(kInnerWidth, kClientWidth - kInnerLeft);    // 508
 constexpr int kVisibleHeight = std::min(kInnerHeight, kClientHeight - kInnerTop);  // 382
 
-Rgb AsRgb(radial::Rgb colour) { return {colour.r, colour.g, colour.b}; }
-
 // Points of the view's sunken edge that the client area shows, and their colours: the top
 // and left lines (shadow outside, dark shadow inside) and the right ones (highlight outside,
 // 3D light inside). The bottom edge lies below the client area.
 struct EdgePoint {
   int x;
   int y;
-  radial::Rgb colour;
+  Rgb colour;
 };
 constexpr EdgePoint kEdgePoints[] = {
     {100, 0, kEdgeOuterTopLeft},       {400, 0, kEdgeOuterTopLeft},
@@ -113,10 +111,9 @@ FrameMatch FrameSet::Identify(const Capture& client_area) const {
   match.difference = best;
   match.runner_up_difference = runner_up;
   match.frame = best <= kMatchThreshold ? best_frame : -1;
-  match.edge_intact =
-      std::all_of(std::begin(kEdgePoints), std::end(kEdgePoints), [&](const EdgePoint& point) {
-        return client_area.At(point.x, point.y) == AsRgb(point.colour);
-      });
+  match.edge_intact = std::all_of(
+      std::begin(kEdgePoints), std::end(kEdgePoints),
+      [&](const EdgePoint& point) { return client_area.At(point.x, point.y) == point.colour; });
   return match;
 }
 
@@ -126,31 +123,25 @@ double FrameSet::DifferenceBetween(int frame_a, int frame_b) const {
 
 Capture FrameSet::ClientAreaShowing(int frame, int offset_x, int offset_y) const {
   const std::vector<Rgb>& source = frames_.at(static_cast<std::size_t>(frame));
-  Capture shown;
-  shown.width = kClientWidth;
-  shown.height = kClientHeight;
-  shown.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, AsRgb(kButtonFace));
-  const auto set = [&](int x, int y, Rgb colour) {
-    shown.pixels[static_cast<std::size_t>(y) * kClientWidth + x] = colour;
-  };
+  Capture shown = Capture::Filled(kClientWidth, kClientHeight, kButtonFace);
   // The edge as far as the client area shows it: top and left lines, then the right ones.
   for (int x = 0; x < kClientWidth; ++x) {
-    set(x, 0, AsRgb(kEdgeOuterTopLeft));
-    if (x >= 1) set(x, 1, AsRgb(kEdgeInnerTopLeft));
+    shown.Set(x, 0, kEdgeOuterTopLeft);
+    if (x >= 1) shown.Set(x, 1, kEdgeInnerTopLeft);
   }
   for (int y = 0; y < kClientHeight; ++y) {
-    set(0, y, AsRgb(kEdgeOuterTopLeft));
-    if (y >= 1) set(1, y, AsRgb(kEdgeInnerTopLeft));
-    set(kClientWidth - 1, y, AsRgb(kEdgeOuterBottomRight));
-    if (y >= 1) set(kClientWidth - 2, y, AsRgb(kEdgeInnerBottomRight));
+    shown.Set(0, y, kEdgeOuterTopLeft);
+    if (y >= 1) shown.Set(1, y, kEdgeInnerTopLeft);
+    shown.Set(kClientWidth - 1, y, kEdgeOuterBottomRight);
+    if (y >= 1) shown.Set(kClientWidth - 2, y, kEdgeInnerBottomRight);
   }
   for (int row = 0; row < kVisibleHeight; ++row) {
     for (int column = 0; column < kVisibleWidth; ++column) {
       const int frame_x = column - offset_x;
       const int frame_y = row - offset_y;
       if (frame_x < 0 || frame_y < 0 || frame_x >= kFrameWidth || frame_y >= kFrameHeight) continue;
-      set(column + kInnerLeft, row + kInnerTop,
-          source[static_cast<std::size_t>(frame_y) * kFrameWidth + frame_x]);
+      shown.Set(column + kInnerLeft, row + kInnerTop,
+                source[static_cast<std::size_t>(frame_y) * kFrameWidth + frame_x]);
     }
   }
   return shown;
@@ -165,7 +156,7 @@ Screen::Screen(const FrameSet& frames, ViewCapture capture)
         return frames.Identify(*view_pixels);
       }) {}
 
-Screen::Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale,
+Screen::Screen(XConnection& x, const FrameSet& frames, const WindowOnScreen& area, int scale,
                Blocks blocks)
     : Screen(frames, [&x, area, scale, blocks]() -> std::optional<Capture> {
         const std::optional<Capture> capture =

@@ -74,7 +74,7 @@ class Screen {
   // look sees it back at scale 1 (ViewPixels, or SampledViewPixels with Blocks::kSampled)
   // before telling the frames apart.
   enum class Blocks { kExact, kSampled };
-  Screen(XConnection& x, const FrameSet& frames, const ClientArea& area, int scale = 1,
+  Screen(XConnection& x, const FrameSet& frames, const WindowOnScreen& area, int scale = 1,
          Blocks blocks = Blocks::kExact);
   // The client area seen some other way (a browser's canvas): `look` tells what it shows now.
   using LookSource = std::function<FrameMatch()>;
@@ -107,11 +107,11 @@ class Screen {
   FrameMatch WaitForExactFrame(std::chrono::milliseconds limit = kGenerousLimit);
 
   // The X window and place the looks capture (the X constructor's); empty otherwise.
-  const ClientArea& area() const { return area_; }
+  const WindowOnScreen& area() const { return area_; }
 
  private:
   LookSource look_;
-  ClientArea area_;
+  WindowOnScreen area_;
 };
 
 }  // namespace radial::e2e

@@ -12,34 +12,6 @@
 namespace radial::e2e {
 namespace {
 
-// The browser's names of the keys, as the driver presses them: the character for the main
-// keyboard, the key's code for the keypad (whose `key` is then the same character).
-const char* BrowserKeyName(Key key) {
-  switch (key) {
-    case Key::kPlus:
-      return "+";
-    case Key::kMinus:
-      return "-";
-    case Key::kAsterisk:
-      return "*";
-    case Key::kSlash:
-      return "/";
-    case Key::kKeypadPlus:
-      return "NumpadAdd";
-    case Key::kKeypadMinus:
-      return "NumpadSubtract";
-    case Key::kKeypadAsterisk:
-      return "NumpadMultiply";
-    case Key::kKeypadSlash:
-      return "NumpadDivide";
-    case Key::kEscape:
-      return "Escape";
-    case Key::kIgnored:
-      return "Space";
-  }
-  return "";
-}
-
 // Viewports either side of the canvas's size: the narrowest that holds its designed width
 // within the page's margins (16 CSS pixels each side), tall enough that no engine puts a
 // scroll bar beside the page (Firefox's takes width), and one far larger. A phone's, narrower,
@@ -59,12 +31,8 @@ class PageDesktop : public Desktop {
   PageDesktop(std::string name, const std::string& page_folder, Engine engine)
       : name_(std::move(name)),
         phone_(engine == Engine::kPhone),
-        page_(PageSetup(page_folder, engine)) {
-    cleared_.width = kClientWidth;
-    cleared_.height = kClientHeight;
-    cleared_.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight,
-                           Rgb{kButtonFace.r, kButtonFace.g, kButtonFace.b});
-  }
+        page_(PageSetup(page_folder, engine)),
+        cleared_(Capture::Filled(kClientWidth, kClientHeight, kButtonFace)) {}
 
   std::string Name() const override { return name_; }
 
@@ -113,7 +81,7 @@ class PageDesktop : public Desktop {
 
   // The view has the keyboard from the moment the program opens it, before its first frame:
   // nothing to wait for.
-  void Type(Key key) override { page_.Key(BrowserKeyName(key)); }
+  void Type(Key key) override { page_.Key(NamesOf(key).browser); }
   // The page takes the pointer's moves as they come, over the whole page. A phone has no
   // pointer that hovers (the phone's checks drive it by touch: phone_test.cpp).
   void PointAt(int x, int y) override {
@@ -182,9 +150,9 @@ class PageDesktop : public Desktop {
 
 }  // namespace
 
-std::unique_ptr<Desktop> MakePageDesktop(std::string name, const std::string& page_folder,
-                                         Engine engine) {
-  return std::make_unique<PageDesktop>(std::move(name), page_folder, engine);
+std::unique_ptr<Desktop> MakeDesktopOfKind(std::string name, const std::string& page_folder,
+                                           InBrowser kind) {
+  return std::make_unique<PageDesktop>(std::move(name), page_folder, kind.engine);
 }
 
 }  // namespace radial::e2e

@@ -112,17 +112,15 @@ const char* CompositorName(CompositorKind kind) {
   return "?";
 }
 
-Rgb AsRgb(radial::Rgb colour) { return {colour.r, colour.g, colour.b}; }
-
 // Whether the view's edge, as the program draws it at `scale`, has its top-left corner at
 // (left, top) of `output`, for a client area of `width` x `height`: each of its two lines is
 // `scale` pixels wide.
 bool ViewEdgeAt(const Capture& output, int left, int top, int width, int height, int scale) {
   if (left + width > output.width || top + height > output.height) return false;
   const int right = left + width - 1;
-  const Rgb shadow = AsRgb(kEdgeOuterTopLeft);
-  const Rgb dark_shadow = AsRgb(kEdgeInnerTopLeft);
-  const Rgb highlight = AsRgb(kEdgeOuterBottomRight);
+  const Rgb shadow = kEdgeOuterTopLeft;
+  const Rgb dark_shadow = kEdgeInnerTopLeft;
+  const Rgb highlight = kEdgeOuterBottomRight;
   const int middle_x = left + width / 2;
   const int middle_y = top + height / 2;
   const int inner = scale;  // where the inner line starts
@@ -284,8 +282,8 @@ bool TraceShowsFocus(const std::string& trace, std::string_view device) {
 
 // ---- The view in the output ---------------------------------------------------------------
 
-std::optional<ClientArea> FindViewInOutput(XConnection& x, const WaylandCompositor& compositor,
-                                           int width, int height, int scale) {
+std::optional<WindowOnScreen> FindViewInOutput(XConnection& x, const WaylandCompositor& compositor,
+                                               int width, int height, int scale) {
   const ScreenSize size = compositor.output_size();
   const std::optional<Capture> output =
       CaptureWindow(x, compositor.output_window(), size.width, size.height);
@@ -293,7 +291,7 @@ std::optional<ClientArea> FindViewInOutput(XConnection& x, const WaylandComposit
   for (int top = 0; top + height <= output->height; ++top) {
     for (int left = 0; left + width <= output->width; ++left) {
       if (!ViewEdgeAt(*output, left, top, width, height, scale)) continue;
-      ClientArea area{compositor.output_window(), 0, 0, width, height, left, top};
+      WindowOnScreen area{compositor.output_window(), 0, 0, width, height, left, top};
       // Root coordinates: the output window's own position plus the place inside it.
       Window child = 0;
       XTranslateCoordinates(x.display(), compositor.output_window(), x.root(), left, top, &area.x,
@@ -304,10 +302,11 @@ std::optional<ClientArea> FindViewInOutput(XConnection& x, const WaylandComposit
   return std::nullopt;
 }
 
-std::optional<ClientArea> WaitForViewInOutput(XConnection& x, const WaylandCompositor& compositor,
-                                              int width, int height, int scale,
-                                              std::chrono::milliseconds limit) {
-  std::optional<ClientArea> found;
+std::optional<WindowOnScreen> WaitForViewInOutput(XConnection& x,
+                                                  const WaylandCompositor& compositor, int width,
+                                                  int height, int scale,
+                                                  std::chrono::milliseconds limit) {
+  std::optional<WindowOnScreen> found;
   // Polled at once again: the start run's first frame stays up for one tick only.
   WaitUntil(
       [&] { return (found = FindViewInOutput(x, compositor, width, height, scale)).has_value(); },

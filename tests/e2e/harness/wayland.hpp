@@ -84,10 +84,11 @@ bool TraceShowsFocus(const std::string& trace, std::string_view device);
 // (the shadow line along its top and left, the dark shadow inside it, the highlight on its
 // right): a client area of `width` x `height` pixels, drawn at `scale`, with `window` the
 // output window and inside_x, inside_y where it lies in it. nullopt until the view shows.
-std::optional<ClientArea> FindViewInOutput(XConnection& x, const WaylandCompositor& compositor,
-                                           int width, int height, int scale = 1);
-std::optional<ClientArea> WaitForViewInOutput(XConnection& x, const WaylandCompositor& compositor,
-                                              int width, int height, int scale = 1,
-                                              std::chrono::milliseconds limit = kGenerousLimit);
+std::optional<WindowOnScreen> FindViewInOutput(XConnection& x, const WaylandCompositor& compositor,
+                                               int width, int height, int scale = 1);
+std::optional<WindowOnScreen> WaitForViewInOutput(XConnection& x,
+                                                  const WaylandCompositor& compositor, int width,
+                                                  int height, int scale = 1,
+                                                  std::chrono::milliseconds limit = kGenerousLimit);
 
 }  // namespace radial::e2e

@@ -50,7 +50,7 @@ class WaylandDesktop : public XvfbDesktop {
   std::optional<Capture> CaptureView() override {
     std::optional<Capture> capture = XvfbDesktop::CaptureView();
     if (capture && ShowsTheViewsEdge(*capture)) return capture;
-    const std::optional<ClientArea> found =
+    const std::optional<WindowOnScreen> found =
         FindViewInOutput(x_, compositor_, kClientWidth, kClientHeight);
     if (!found || (found->inside_x == area_.inside_x && found->inside_y == area_.inside_y)) {
       return capture;
@@ -108,16 +108,14 @@ class WaylandDesktop : public XvfbDesktop {
     const std::optional<Capture> shown =
         CaptureWindow(x_, compositor_.output_window(), output.width, output.height);
     if (!shown) return {0, 0};
-    const Rgb form{kButtonFace.r, kButtonFace.g, kButtonFace.b};
-    const Rgb edge{kEdgeOuterTopLeft.r, kEdgeOuterTopLeft.g, kEdgeOuterTopLeft.b};
     ScreenSize size{kClientWidth, kClientHeight};
     const int row = area_.inside_y + kClientHeight / 2;
     while (area_.inside_x + size.width < shown->width &&
-           shown->At(area_.inside_x + size.width, row) == form) {
+           shown->At(area_.inside_x + size.width, row) == kButtonFace) {
       ++size.width;
     }
     while (area_.inside_y + size.height < shown->height &&
-           shown->At(area_.inside_x, area_.inside_y + size.height) == edge) {
+           shown->At(area_.inside_x, area_.inside_y + size.height) == kEdgeOuterTopLeft) {
       ++size.height;
     }
     return size;
@@ -192,7 +190,7 @@ class WaylandDesktop : public XvfbDesktop {
 
  private:
   bool FindView() {
-    std::optional<ClientArea> found;
+    std::optional<WindowOnScreen> found;
     // Polled at once again: the start run's first frame stays up for one tick only.
     WaitUntil(
         [&] {
@@ -207,9 +205,7 @@ class WaylandDesktop : public XvfbDesktop {
   }
 
   static bool ShowsTheViewsEdge(const Capture& capture) {
-    const auto is = [&](int x, int y, radial::Rgb colour) {
-      return capture.At(x, y) == Rgb{colour.r, colour.g, colour.b};
-    };
+    const auto is = [&](int x, int y, Rgb colour) { return capture.At(x, y) == colour; };
     return is(0, 0, kEdgeOuterTopLeft) && is(1, 1, kEdgeInnerTopLeft) &&
            is(kClientWidth - 1, 1, kEdgeOuterBottomRight) &&
            is(0, kClientHeight - 1, kEdgeOuterTopLeft);
@@ -230,9 +226,9 @@ class WaylandDesktop : public XvfbDesktop {
 
 }  // namespace
 
-std::unique_ptr<Desktop> MakeWaylandDesktop(std::string name, const std::string& program,
-                                            CompositorKind compositor) {
-  return std::make_unique<WaylandDesktop>(std::move(name), program, compositor);
+std::unique_ptr<Desktop> MakeDesktopOfKind(std::string name, const std::string& program,
+                                           InCompositor kind) {
+  return std::make_unique<WaylandDesktop>(std::move(name), program, kind.compositor);
 }
 
 }  // namespace radial::e2e

@@ -17,27 +17,10 @@
 namespace radial::e2e {
 namespace {
 
-// The one window a root window property names (a WINDOW property of 32-bit items); 0 when
-// it is unset.
-XWindowId WindowProperty(XConnection& x, const char* property_name) {
-  Display* display = x.display();
-  Atom actual_type = 0;
-  int actual_format = 0;
-  unsigned long items = 0;
-  unsigned long bytes_after = 0;
-  unsigned char* data = nullptr;
-  XWindowId window = 0;
-  if (XGetWindowProperty(display, x.root(), XInternAtom(display, property_name, False), 0, 1, False,
-                         XA_WINDOW, &actual_type, &actual_format, &items, &bytes_after,
-                         &data) == Success &&
-      data != nullptr && actual_type == XA_WINDOW && actual_format == 32 && items == 1) {
-    window = *reinterpret_cast<const unsigned long*>(data);
-  }
-  if (data != nullptr) XFree(data);
-  return window;
+// The one window a root window property names; 0 when it is unset.
+XWindowId RootWindowProperty(XConnection& x, const char* property_name) {
+  return WindowNumberProperty(x, x.root(), property_name, "WINDOW").value_or(0);
 }
-
-Rgb AsRgb(radial::Rgb colour) { return {colour.r, colour.g, colour.b}; }
 
 // The visible part of the view's picture area at a client size: the frame from the inner
 // top-left corner, clipped by the inner area's right edge and by the client area.
@@ -136,7 +119,7 @@ WindowManager::WindowManager(const XvfbServer& server, XConnection& x, WindowMan
   const Window probe = XCreateSimpleWindow(display, x.root(), 0, 0, 10, 10, 0, 0, 0);
   const bool up = WaitUntil([&] {
     if (!process_->Running()) return true;
-    if (WindowProperty(x, "_NET_SUPPORTING_WM_CHECK") == 0) return false;
+    if (RootWindowProperty(x, "_NET_SUPPORTING_WM_CHECK") == 0) return false;
     if (Framed(display, probe)) return true;
     XMapWindow(display, probe);
     XSync(display, False);
@@ -194,18 +177,12 @@ void Wmctrl::MoveTo(std::string_view caption, int x, int y) {
        "0," + std::to_string(x) + "," + std::to_string(y) + ",-1,-1"});
 }
 
-XWindowId ActiveWindow(XConnection& x) { return WindowProperty(x, "_NET_ACTIVE_WINDOW"); }
+XWindowId ActiveWindow(XConnection& x) { return RootWindowProperty(x, "_NET_ACTIVE_WINDOW"); }
 
 // ---- A client area of any size ----------------------------------------------------------
 
 Capture WindowShowing(const FrameSet& frames, int frame, int width, int height) {
-  Capture shown;
-  shown.width = width;
-  shown.height = height;
-  shown.pixels.assign(static_cast<std::size_t>(width) * height, AsRgb(kButtonFace));
-  const auto set = [&](int x, int y, Rgb colour) {
-    shown.pixels[static_cast<std::size_t>(y) * width + x] = colour;
-  };
+  Capture shown = Capture::Filled(width, height, kButtonFace);
   const Capture designed = frames.ClientAreaShowing(frame);
   // The frame drawn two rows higher shows its rows 382 and 383 on the designed client
   // area's last two rows; in the view they lie just below it.
@@ -214,21 +191,21 @@ Capture WindowShowing(const FrameSet& frames, int frame, int width, int height) 
   for (int y = 0; y < std::min(height, kViewHeight); ++y) {
     for (int x = 0; x < std::min(width, kViewWidth); ++x) {
       if (y < kClientHeight) {
-        set(x, y, designed.At(x, y));
+        shown.Set(x, y, designed.At(x, y));
         continue;
       }
       // The view's lower half: its left and right edge lines go on, and its bottom lines
       // close it, drawn over the corners.
       if (y == kViewHeight - 1 || x == kViewWidth - 1) {
-        set(x, y, AsRgb(kEdgeOuterBottomRight));
+        shown.Set(x, y, kEdgeOuterBottomRight);
       } else if (x == 0) {
-        set(x, y, AsRgb(kEdgeOuterTopLeft));
+        shown.Set(x, y, kEdgeOuterTopLeft);
       } else if (y == kViewHeight - 2 || x == kViewWidth - 2) {
-        set(x, y, AsRgb(kEdgeInnerBottomRight));
+        shown.Set(x, y, kEdgeInnerBottomRight);
       } else if (x == 1) {
-        set(x, y, AsRgb(kEdgeInnerTopLeft));
+        shown.Set(x, y, kEdgeInnerTopLeft);
       } else if (picture.Holds(x, y)) {
-        set(x, y, raised.At(x, y - 2));
+        shown.Set(x, y, raised.At(x, y - 2));
       }
     }
   }

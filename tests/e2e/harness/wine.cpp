@@ -54,7 +54,7 @@ Finished WineSession::RunToEnd(const std::vector<std::string>& command,
   return e2e::RunToEnd(argv, ProgramEnvironment(), limit);
 }
 
-bool FocusByTitleBar(Xdotool& input, XConnection& x, const ClientArea& area) {
+bool FocusByTitleBar(Xdotool& input, XConnection& x, const WindowOnScreen& area) {
   input.Run(
       {"mousemove", "--sync", std::to_string(area.x + area.width / 3), std::to_string(area.y - 8)});
   input.Click();
@@ -87,7 +87,7 @@ void WindowsProgram::Launch(const std::string& exe, std::optional<Environment> e
 bool WindowsProgram::Start(const std::string& exe, std::optional<Environment> environment) {
   Launch(exe, std::move(environment));
   // The Windows process is the one started: Wine's loader becomes it.
-  std::optional<ClientArea> found;
+  std::optional<WindowOnScreen> found;
   WaitUntil(
       [&] {
         if (!process_->Running()) return true;
@@ -99,7 +99,7 @@ bool WindowsProgram::Start(const std::string& exe, std::optional<Environment> en
   return Focus(area_);
 }
 
-bool WindowsProgram::Focus(const ClientArea& area) {
+bool WindowsProgram::Focus(const WindowOnScreen& area) {
   return FocusByTitleBar(input_, desktop_.x(), area);
 }
 

@@ -58,7 +58,7 @@ class WineSession {
 // window manager's, so the program sees no click), then waits until the window manager has
 // made it the active window; whether it did. Wine takes the focus from a click it saw come,
 // where the focus a new window is given first can reach it only after the first keys.
-bool FocusByTitleBar(Xdotool& input, XConnection& x, const ClientArea& area);
+bool FocusByTitleBar(Xdotool& input, XConnection& x, const WindowOnScreen& area);
 
 // An X server with openbox and Wine's session on it. Throws HarnessError as WineSession does.
 class WineDesktop {
@@ -95,12 +95,12 @@ class WindowsProgram {
   bool Start(const std::string& exe, std::optional<Environment> environment = std::nullopt);
 
   // The window's client area (Start's).
-  const ClientArea& area() const { return area_; }
+  const WindowOnScreen& area() const { return area_; }
   bool launched() const { return process_.has_value(); }
   ChildProcess& process() { return *process_; }
 
   // Gives another of the program's windows (a message box) the keyboard; whether it has it.
-  bool Focus(const ClientArea& area);
+  bool Focus(const WindowOnScreen& area);
   void Key(std::string_view key_name);
   void MoveTo(int client_x, int client_y);  // client pixels of the window
   void Click();
@@ -112,7 +112,7 @@ class WindowsProgram {
   WineDesktop& desktop_;
   Xdotool input_;
   std::optional<ChildProcess> process_;
-  ClientArea area_;
+  WindowOnScreen area_;
 };
 
 }  // namespace radial::e2e

@@ -46,7 +46,8 @@ class WineOpenboxDesktop : public XDesktop {
 
 }  // namespace
 
-std::unique_ptr<Desktop> MakeWineDesktop(std::string name, const std::string& program) {
+std::unique_ptr<Desktop> MakeDesktopOfKind(std::string name, const std::string& program,
+                                           UnderWine /*kind*/) {
   return std::make_unique<WineOpenboxDesktop>(std::move(name), program);
 }
 

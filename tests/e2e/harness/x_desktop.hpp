@@ -19,9 +19,6 @@
 
 namespace radial::e2e {
 
-// xdotool's (X keysym) names of the keys: what a US keyboard types them with.
-const char* XKeyName(Key key);
-
 // What the desktops on Xvfb share: the server, the program as a child process, its client
 // area somewhere on the server's screen, and xdotool's real input on it.
 class XvfbDesktop : public Desktop {
@@ -45,7 +42,7 @@ class XvfbDesktop : public Desktop {
       WaitForKeyboard();
       has_keyboard_ = true;
     }
-    input_.Key(XKeyName(key));
+    input_.Key(NamesOf(key).x);
   }
 
   void PointAt(int x, int y) override {
@@ -85,7 +82,7 @@ class XvfbDesktop : public Desktop {
   XConnection x_;
   Xdotool input_;
   std::optional<ChildProcess> program_;
-  ClientArea area_;
+  WindowOnScreen area_;
   bool has_keyboard_ = false;
 };
 
@@ -104,7 +101,7 @@ class XDesktop : public XvfbDesktop {
   bool Start() override {
     Launch(Command(), ProgramEnvironment());
     // Found by its process, not by its caption: the caption is one of the things looked at.
-    std::optional<ClientArea> found;
+    std::optional<WindowOnScreen> found;
     WaitUntil(
         [&] {
           if (!program_->Running()) return true;
@@ -139,7 +136,7 @@ class XDesktop : public XvfbDesktop {
   }
 
   ScreenSize ClientAreaSize() override {
-    const std::optional<ClientArea> now = FindWindowOfProcess(x_, program_->pid());
+    const std::optional<WindowOnScreen> now = FindWindowOfProcess(x_, program_->pid());
     return now ? ScreenSize{now->width, now->height} : ScreenSize{0, 0};
   }
 

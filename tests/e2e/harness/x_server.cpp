@@ -279,7 +279,7 @@ std::optional<NetWmIcon> WindowIconProperty(XConnection& x, XWindowId window) {
 
 namespace {
 
-std::optional<ClientArea> AreaOf(Display* display, Window window) {
+std::optional<WindowOnScreen> AreaOf(Display* display, Window window) {
   XWindowAttributes attributes{};
   int root_x = 0;
   int root_y = 0;
@@ -290,13 +290,13 @@ std::optional<ClientArea> AreaOf(Display* display, Window window) {
                           &child);
   });
   if (!fine || attributes.map_state != IsViewable) return std::nullopt;
-  return ClientArea{window, root_x, root_y, attributes.width, attributes.height};
+  return WindowOnScreen{window, root_x, root_y, attributes.width, attributes.height};
 }
 
 // Depth first through the window tree: a window manager, where there is one, puts the
 // program's window inside a frame of its own.
-std::optional<ClientArea> FindBelow(XConnection& x, Window parent,
-                                    const std::function<bool(Window)>& wanted) {
+std::optional<WindowOnScreen> FindBelow(XConnection& x, Window parent,
+                                        const std::function<bool(Window)>& wanted) {
   Display* display = x.display();
   Window root_return = 0;
   Window parent_return = 0;
@@ -318,40 +318,45 @@ std::optional<ClientArea> FindBelow(XConnection& x, Window parent,
   return std::nullopt;
 }
 
-// The process a window says it belongs to (_NET_WM_PID); 0 when it says none.
-pid_t WindowProcess(Display* display, Window window) {
+}  // namespace
+
+std::optional<unsigned long> WindowNumberProperty(XConnection& x, XWindowId window,
+                                                  const char* name, const char* type) {
+  Display* display = x.display();
+  const Atom wanted_type = XInternAtom(display, type, False);
   Atom actual_type = 0;
   int actual_format = 0;
   unsigned long items = 0;
   unsigned long bytes_after = 0;
   unsigned char* data = nullptr;
-  pid_t pid = 0;
+  std::optional<unsigned long> number;
   WithoutXError(display, [&] {
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
-                           XA_CARDINAL, &actual_type, &actual_format, &items, &bytes_after,
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False,
+                           wanted_type, &actual_type, &actual_format, &items, &bytes_after,
                            &data) == Success &&
-        data != nullptr && actual_type == XA_CARDINAL && actual_format == 32 && items == 1) {
-      pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+        data != nullptr && actual_type == wanted_type && actual_format == 32 && items == 1) {
+      // Xlib hands 32-bit items over as longs.
+      number = *reinterpret_cast<const unsigned long*>(data);
     }
   });
   if (data != nullptr) XFree(data);
-  return pid;
+  return number;
 }
 
-}  // namespace
-
-std::optional<ClientArea> FindWindow(XConnection& x, std::string_view name) {
+std::optional<WindowOnScreen> FindWindow(XConnection& x, std::string_view name) {
   return FindBelow(x, x.root(), [&](Window window) { return WindowName(x, window) == name; });
 }
 
-std::optional<ClientArea> FindWindowOfProcess(XConnection& x, pid_t pid) {
-  return FindBelow(x, x.root(),
-                   [&](Window window) { return WindowProcess(x.display(), window) == pid; });
+std::optional<WindowOnScreen> FindWindowOfProcess(XConnection& x, pid_t pid) {
+  return FindBelow(x, x.root(), [&](Window window) {
+    return WindowNumberProperty(x, window, "_NET_WM_PID", "CARDINAL") ==
+           static_cast<unsigned long>(pid);
+  });
 }
 
-std::optional<ClientArea> WaitForWindow(XConnection& x, std::string_view name,
-                                        std::chrono::milliseconds limit) {
-  std::optional<ClientArea> found;
+std::optional<WindowOnScreen> WaitForWindow(XConnection& x, std::string_view name,
+                                            std::chrono::milliseconds limit) {
+  std::optional<WindowOnScreen> found;
   WaitUntil([&] { return (found = FindWindow(x, name)).has_value(); }, limit,
             std::chrono::milliseconds(2));
   return found;

@@ -5,7 +5,7 @@
 //   XvfbServer server;                                  // a private X server, killed at the end
 //   ChildProcess program({kProgram}, server.ClientEnvironment());
 //   XConnection x(server.display_name());
-//   ClientArea window = WaitForWindow(x, kWindowName).value();
+//   WindowOnScreen window = WaitForWindow(x, kWindowName).value();
 //   Xdotool input(server);
 //   input.Key("Escape");
 //   program.WaitForExit();                                // -> ExitStatus, or nullopt
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/process.hpp"
+#include "window/geometry.hpp"
 
 // Xlib's types, without its macros (None, Status, Bool...) leaking into every test.
 struct _XDisplay;
@@ -95,7 +96,7 @@ class XConnection {
 };
 
 // A top-level window and its client area, in root coordinates.
-struct ClientArea {
+struct WindowOnScreen {
   XWindowId window = 0;
   int x = 0;  // root position of client pixel (0, 0)
   int y = 0;
@@ -109,11 +110,15 @@ struct ClientArea {
 
 // The window, among all windows of the screen, whose _NET_WM_NAME (or WM_NAME) is exactly
 // `name` and which is mapped and viewable.
-std::optional<ClientArea> FindWindow(XConnection& x, std::string_view name);
-std::optional<ClientArea> WaitForWindow(XConnection& x, std::string_view name,
-                                        std::chrono::milliseconds limit = kGenerousLimit);
+std::optional<WindowOnScreen> FindWindow(XConnection& x, std::string_view name);
+std::optional<WindowOnScreen> WaitForWindow(XConnection& x, std::string_view name,
+                                            std::chrono::milliseconds limit = kGenerousLimit);
 // The mapped and viewable window whose _NET_WM_PID is `pid`.
-std::optional<ClientArea> FindWindowOfProcess(XConnection& x, pid_t pid);
+std::optional<WindowOnScreen> FindWindowOfProcess(XConnection& x, pid_t pid);
+// The one 32-bit item of the window's property `name`, of type `type` ("WINDOW", "CARDINAL");
+// nullopt when it is unset, of another type or size, or the window is gone.
+std::optional<unsigned long> WindowNumberProperty(XConnection& x, XWindowId window,
+                                                  const char* name, const char* type);
 // The window's caption (_NET_WM_NAME or WM_NAME), nullopt when it is gone.
 std::optional<std::string> WindowName(XConnection& x, XWindowId window);
 
@@ -147,17 +152,20 @@ class MapWatcher {
   XConnection& x_;
 };
 
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// One capture of a window's contents.
+// One capture of a window's contents, each pixel in the program's own colour type.
 struct Capture {
   int width = 0;
   int height = 0;
   std::vector<Rgb> pixels;  // rows top to bottom
+
+  // A picture of `width` x `height`, all `colour`, to draw what a capture should show on.
+  static Capture Filled(int width, int height, Rgb colour) {
+    return {width, height,
+            std::vector<Rgb>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                             colour)};
+  }
   Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  void Set(int x, int y, Rgb colour) { pixels[static_cast<std::size_t>(y) * width + x] = colour; }
 };
 
 // The `width` x `height` pixels of `window` (XGetImage) from its pixel (left, top); nullopt

@@ -81,7 +81,7 @@ int Record(const std::vector<std::string>& arguments) {
   Xdotool input(server);
   input.Run({"mousemove", "--sync", "0", "0"});  // away from where the window will show
   ChildProcess child({program}, server.ClientEnvironment());
-  const std::optional<ClientArea> area = WaitForWindow(x, kCaption);
+  const std::optional<WindowOnScreen> area = WaitForWindow(x, kCaption);
   if (!area) throw HarnessError("no window of " + program + ": " + child.StandardError());
 
   static_assert(sizeof(Rgb) == 3, "Rgb is three packed bytes, as a PPM pixel");

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/fixture.hpp"
 #include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/process.hpp"
 #include "tests/e2e/harness/wine.hpp"
-#include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
 namespace {
@@ -94,12 +94,7 @@ std::optional<UserPlaces> FindUserPlaces(const WineDesktop& desktop) {
   return places;
 }
 
-class InstallerTest : public testing::Test {
- public:
-  static void SetUpTestSuite() {
-    if (frames_ == nullptr) frames_ = new FrameSet(RADIAL_FRAMES_DIR);
-  }
-
+class InstallerTest : public EndToEndTest {
  protected:
   InstallerTest() : desktop_(RADIAL_WINDOWS_BUILD) {}
 
@@ -110,10 +105,14 @@ class InstallerTest : public testing::Test {
     RemoveEveryInstall();
   }
 
+  std::string FailureLog() override {
+    return program_ && program_->launched()
+               ? "radial's error output:\n" + program_->process().StandardError()
+               : "";
+  }
+
   void TearDown() override {
-    if (HasFailure() && program_ && program_->launched()) {
-      std::cerr << "radial's error output:\n" << program_->process().StandardError();
-    }
+    EndToEndTest::TearDown();
     program_.reset();
     if (places_) RemoveEveryInstall();
   }
@@ -135,7 +134,7 @@ class InstallerTest : public testing::Test {
     program_.emplace(desktop_);
     ASSERT_TRUE(program_->Start((folder / "radial.exe").string()))
         << "the installed program's window never showed or never took the keyboard";
-    Screen screen(desktop_.x(), *frames_, program_->area());
+    Screen screen(desktop_.x(), frames(), program_->area());
     ASSERT_TRUE(screen.WaitForAnyFrame().has_value()) << "the installed program draws no frame";
   }
 
@@ -148,7 +147,6 @@ class InstallerTest : public testing::Test {
     fs::remove(places_->start_menu / "radial.lnk", ignored);
   }
 
-  static inline FrameSet* frames_ = nullptr;
   static inline std::optional<UserPlaces> places_;
   WineDesktop desktop_;
   std::optional<WindowsProgram> program_;  // ended before the desktop

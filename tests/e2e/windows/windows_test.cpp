@@ -2,7 +2,7 @@
 // the frames exact, the keys of both keyboards, the manual mode, Escape, the double-click and
 // the close box) are the matrix's, in its Wine row. Here: the frames decoded byte for byte as
 // on Linux, Escape the moment the window shows, a failing frame's message box and status, the
-// window at a scale; and what the matrix has no scenario for: the pace set by the pointer, a
+// window at a scale, the pace the pointer sets there; and what the matrix has no scenario for: a
 // double-click on the inactive window, and the ways out that only Windows has. The installer's
 // tests are installer_test.cpp's.
 // Each test on a Wine desktop of its own (WineDesktop).
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/fixture.hpp"
 #include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/wine.hpp"
-#include "tests/e2e/session.hpp"
 #include "tests/support/decoded_image.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
@@ -28,19 +28,12 @@ namespace {
 
 std::string Exe(const std::string& name) { return std::string(RADIAL_WINDOWS_BUILD) + "/" + name; }
 
-class WindowsTest : public testing::Test {
- public:
-  static void SetUpTestSuite() {
-    if (frames_ == nullptr) frames_ = new FrameSet(RADIAL_FRAMES_DIR);
-  }
-
+class WindowsTest : public EndToEndTest {
  protected:
   WindowsTest() : desktop_(RADIAL_WINDOWS_BUILD), program_(desktop_) {}
 
-  void TearDown() override {
-    if (HasFailure() && program_.launched()) {
-      std::cerr << "its error output:\n" << program_.process().StandardError();
-    }
+  std::string FailureLog() override {
+    return program_.launched() ? "its error output:\n" + program_.process().StandardError() : "";
   }
 
   // Starts `exe` (radial.exe unless given) with `environment` (WineDesktop's unless given) and
@@ -49,33 +42,14 @@ class WindowsTest : public testing::Test {
              std::optional<Environment> environment = std::nullopt, int scale = 1) {
     ASSERT_TRUE(program_.Start(exe, std::move(environment)))
         << "the program's window never showed or never took the keyboard";
-    screen_.emplace(desktop_.x(), *frames_, program_.area(), scale);
+    screen_.emplace(desktop_.x(), frames(), program_.area(), scale);
   }
 
-  static inline FrameSet* frames_ = nullptr;
   WineDesktop desktop_;
   WindowsProgram program_;  // ended (killed if it still runs) before the desktop
-  std::optional<Screen> screen_;
 };
 
 // ---- What the matrix has no scenario for ---------------------------------------------------
-
-// The pointer on the view's top-left pixel makes the pause count 0: far faster than the
-// captures, which at the start pace see every tick.
-TEST_F(WindowsTest, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  const std::vector<Screen::Sighting> start_pace = screen_->WatchChanges(9);
-  ASSERT_EQ(start_pace.size(), 9u);
-  program_.MoveTo(kInnerLeft, kInnerTop);
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
-  const std::vector<Screen::Sighting> fast = screen_->WatchChanges(16);
-  ASSERT_EQ(fast.size(), 16u);
-  ExpectForwardOneFrameATick(start_pace);
-  EXPECT_GE(LongJumps(fast), 6) << SightedFrames(fast);
-  program_.Key("Escape");
-  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
-}
 
 // The ways out that only Windows has end the program with status 0: Alt+F4, and taskkill
 // without /F, which asks a program to end as SIGTERM does on Linux (WM_CLOSE to its windows,
@@ -115,7 +89,7 @@ TEST_F(WindowsTest, ADoubleClickOnTheInactiveWindowQuits) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(screen_->WaitForAnyFrame());
   ChildProcess other({"xlogo", "-geometry", "200x200+0+0"}, desktop_.server().ClientEnvironment());
-  const std::optional<ClientArea> logo = WaitForWindow(desktop_.x(), "xlogo");
+  const std::optional<WindowOnScreen> logo = WaitForWindow(desktop_.x(), "xlogo");
   ASSERT_TRUE(logo.has_value());
   Xdotool input(desktop_.server());
   input.MoveTo(logo->window, 100, 100);
@@ -175,7 +149,7 @@ TEST_F(WindowsTest, AFailingFrameGivesTheMessageAndStatusOne) {
   boxes_allowed.Unset(kNoMessageBoxVariable);
   WindowsProgram boxed(desktop_);
   boxed.Launch(Exe("tests/win32/radial_corrupt_frame.exe"), boxes_allowed);
-  const std::optional<ClientArea> box = WaitForWindow(desktop_.x(), kStartupFailureTitle);
+  const std::optional<WindowOnScreen> box = WaitForWindow(desktop_.x(), kStartupFailureTitle);
   ASSERT_TRUE(box.has_value()) << "no message box titled \"" << kStartupFailureTitle << "\"";
   EXPECT_TRUE(boxed.process().Running()) << "the box holds the program until it is closed";
   ASSERT_TRUE(boxed.Focus(*box));
@@ -195,10 +169,8 @@ TEST_F(WindowsTest, AtScaleTwoTheClientAreaDoublesAndTheFramesAreExactBlocks) {
   EXPECT_TRUE(match.edge_intact);
   EXPECT_EQ(match.difference, 0.0) << "frame " << match.frame;
   // The pointer maps back: the view's top-left pixel is two client pixels wide.
-  program_.MoveTo(2 * kInnerLeft + 1, 2 * kInnerTop + 1);
-  ASSERT_TRUE(screen_->WaitForChangeFrom(screen_->Look().frame));
-  const std::vector<Screen::Sighting> fast = screen_->WatchChanges(16);
-  EXPECT_GE(LongJumps(fast), 6) << SightedFrames(fast);
+  ExpectThePointerAtTheTopLeftToRunItFlatOut(
+      [&] { program_.MoveTo(2 * kInnerLeft + 1, 2 * kInnerTop + 1); });
   program_.Key("Escape");
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
 }
