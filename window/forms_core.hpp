@@ -5,6 +5,7 @@
 // events into WindowEvents, put pixels on the screen (Present), sleep.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "player/forms.hpp"
@@ -40,6 +41,14 @@ class FormsCore : public Forms {
   virtual void Resized() {}
   // What the layer starts once the event procedures are connected, before the first pump.
   virtual void Attached() {}
+
+  // Holder `number`'s picture in a layer's array of frame holders (frame j in element j), or
+  // nullptr when it carries none: what HolderPicture gives.
+  template <typename Holders>
+  static const IPictureDisp* Carried(const Holders& holders, int number) {
+    const auto& picture = holders[static_cast<std::size_t>(number - 1)];
+    return picture.empty() ? nullptr : &picture;
+  }
 
   // ---- Events ----
   // One event, in arrival order: a request to close ends the program the way Escape does (Cls,

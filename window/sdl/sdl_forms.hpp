@@ -1,6 +1,8 @@
-// The forms run time over SDL2: the window Form1 with its frame view Picture1 and the frame
-// holders Image1 to Image12 on the forms core (forms_core.hpp), the event pump that turns SDL's
-// events into WindowEvents, and painting the view into the window's own surface.
+// The forms run time over SDL2 (Linux: X11 and Wayland): the window Form1 with its frame view
+// Picture1 and the frame holders Image1 to Image12, on the forms core (window/forms_core.hpp).
+// Its jobs, a file each: building and showing the window (sdl_forms.cpp), its size and scale
+// (size_and_scale.cpp), SDL's events into WindowEvents (events.cpp), and painting the view
+// into the window's own surface (painting.cpp).
 #pragma once
 
 #include <cstdint>

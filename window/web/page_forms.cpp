@@ -1,83 +1,21 @@
-// The page's forms run time: the canvas taken as Form1 and fitted to the page's width, the
-// html5.h callbacks that record the browser's events as WindowEvents (with what
-// page_library.js records: the fingers, the page's width), and painting the view.
+// Form1 in a browser page: the page's canvas taken as the window, titled with the caption,
+// fitted to the page's width (size_and_scale.cpp), the browser's input watched (events.cpp),
+// and the frame holders, each frame handed to the page as its holder's picture is first
+// taken. Its painting is painting.cpp's.
 #include "window/web/page_forms.hpp"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cassert>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "window/errors.hpp"
-#include "window/scale.hpp"
 #include "window/web/page.hpp"
 
 namespace radial {
-namespace {
-
-// KeyPress codes of the keys whose `key` is a name rather than the character typed. Tab stays
-// the browser's, which moves the focus with it.
-std::optional<std::int16_t> ControlKeyCode(std::string_view key) {
-  if (key == "Escape") return kEscapeCode;
-  if (key == "Enter") return kEnterCode;
-  if (key == "Backspace") return kBackspaceCode;
-  return std::nullopt;
-}
-
-// Whether `key` is one character: one UTF-8 sequence (key names such as "Shift" are longer
-// words of ASCII letters).
-bool IsOneCharacter(std::string_view key) {
-  const auto starts =
-      std::count_if(key.begin(), key.end(), [](char byte) { return (byte & 0xC0) != 0x80; });
-  return starts == 1;
-}
-
-using Rect = ViewRect;
-
-Rect Scaled(const Rect& view_rect, int scale) {
-  return {view_rect.x * scale, view_rect.y * scale, view_rect.width * scale,
-          view_rect.height * scale};
-}
-
-void Fill(const Rect& rect, Rgb colour) {
-  radial_page_fill(rect.x, rect.y, rect.width, rect.height, colour.r, colour.g, colour.b);
-}
-
-// The part of the view's inner area that lies in the client area, in view pixels: what a
-// picture can cover.
-constexpr Rect kVisibleInner{kInnerLeft, kInnerTop,
-                             std::min(kInnerWidth, kClientWidth - kInnerLeft),
-                             std::min(kInnerHeight, kClientHeight - kInnerTop)};
-
-// What a keydown's `key` types into the view: nothing for a key that types no character
-// (Shift, F5, Tab, arrows, a dead key), the KeyPress code of Escape, Enter and Backspace, and
-// every other key as the one character it types, whichever keyboard it comes from.
-std::optional<WindowEvent> KeyEvent(std::string_view key) {
-  WindowEvent event;
-  if (const auto code = ControlKeyCode(key)) {
-    event.kind = WindowEvent::Kind::kKey;
-    event.code = *code;
-  } else if (IsOneCharacter(key)) {
-    event.kind = WindowEvent::Kind::kTyped;
-    event.SetTyped(key);
-  } else {
-    return std::nullopt;
-  }
-  return event;
-}
-
-// The page's milliseconds (a timeStamp, from the page's start) on the event clock, which wraps.
-std::uint32_t EventTime(double milliseconds) {
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(milliseconds));
-}
-
-}  // namespace
 
 // ---- Start-up ---------------------------------------------------------------------------
 
@@ -120,81 +58,7 @@ PageForms::~PageForms() {
   emscripten_set_mousemove_callback(window, nullptr, 0, nullptr);
 }
 
-void PageForms::Fit() {
-  const FittedView fitted = FitViewToWidth(radial_page_density(), radial_page_usable_width());
-  scale_ = fitted.scale;
-  radial_page_size(kClientWidth * scale_, kClientHeight * scale_, fitted.width);
-  Damage();
-}
-
-// ---- Recording, as the browser's events arrive: nothing else happens here ---------------
-
-int PageForms::OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* forms) {
-  // Ctrl and Cmd with a key are the browser's (Ctrl and + zooms), as on the desktop they
-  // type no text.
-  if (event->ctrlKey || event->metaKey) return EM_FALSE;
-  std::optional<WindowEvent> recorded = KeyEvent(event->key);
-  if (!recorded || radial_page_key_is_programs() == 0) return EM_FALSE;
-  recorded->time = EventTime(event->timestamp);
-  static_cast<PageForms*>(forms)->Record(*recorded);
-  return EM_TRUE;  // taken: no quick find on "/", no going back on Backspace
-}
-
-int PageForms::OnMouse(int type, const EmscriptenMouseEvent* event, void* forms) {
-  // A touch the browser made mouse events of anyway has reached the program as a finger.
-  if (radial_page_mouse_from_touch() != 0) return EM_FALSE;
-  auto& page = *static_cast<PageForms*>(forms);
-  int x = 0;
-  int y = 0;
-  radial_page_event_point(&x, &y);
-  // The page numbers the buttons left 0, middle 1, right 2, and its `buttons` held left 1,
-  // right 2, middle 4.
-  constexpr int kViewsButton[] = {kLeftButton, kMiddleButton, kRightButton};
-  const int button = event->button >= 0 && event->button <= 2 ? kViewsButton[event->button] : 0;
-  WindowEvent recorded;
-  switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      recorded = page.PointerEvent(WindowEvent::Kind::kPress, x, y, event->timestamp);
-      recorded.button = button;
-      recorded.clicks = radial_page_press_count();
-      break;
-    case EMSCRIPTEN_EVENT_MOUSEUP:
-      recorded = page.PointerEvent(WindowEvent::Kind::kRelease, x, y, event->timestamp);
-      recorded.button = button;
-      break;
-    default:
-      recorded = page.PointerEvent(WindowEvent::Kind::kMove, x, y, event->timestamp);
-      recorded.buttons =
-          static_cast<std::int16_t>(event->buttons & (kLeftButton | kRightButton | kMiddleButton));
-      break;
-  }
-  page.Record(recorded);
-  return EM_FALSE;  // a press still focuses the canvas
-}
-
-void PageForms::RecordFromPage(int kind, int x, int y, int taps, double time) {
-  // The kinds as page_library.js numbers them.
-  constexpr WindowEvent::Kind kKinds[] = {
-      WindowEvent::Kind::kTouchDown, WindowEvent::Kind::kTouchMove, WindowEvent::Kind::kTouchUp,
-      WindowEvent::Kind::kTouchCancel, WindowEvent::Kind::kResized};
-  if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return;
-  WindowEvent recorded = PointerEvent(kKinds[kind], x, y, time);
-  recorded.clicks = taps;
-  Record(recorded);
-}
-
-// The canvas is the client area, at its designed size times the scale.
-WindowEvent PageForms::PointerEvent(WindowEvent::Kind kind, int x, int y, double time) const {
-  WindowEvent event;
-  event.kind = kind;
-  event.x = x;
-  event.y = y;
-  event.area = {kClientWidth * scale_, kClientHeight * scale_, scale_};
-  event.time = EventTime(time);
-  return event;
-}
-
-// ---- The services -----------------------------------------------------------------------
+// ---- The frame holders and the failures -------------------------------------------------
 
 const IPictureDisp* PageForms::HolderPicture(int number) {
   PagePicture& picture = images_[static_cast<std::size_t>(number - 1)];
@@ -205,20 +69,7 @@ const IPictureDisp* PageForms::HolderPicture(int number) {
     radial_page_store_frame(picture.slot, pixels_->Frame(picture.slot), kFrameWidth, kFrameHeight);
     if (++frames_in_page_ == kFrameCount) pixels_.reset();
   }
-  return picture.empty() ? nullptr : &picture;
-}
-
-void PageForms::DoEvents() {
-  DispatchRecorded();
-  Present();
-  main_thread_.TakeTurnIfDue();
-}
-
-void PageForms::Cls() {
-  // The form's own surface, cleared; on the page nothing covers it again once the program has
-  // ended, so the view is gone with it.
-  Fill(Scaled({0, 0, kClientWidth, kClientHeight}, scale_), kButtonFace);
-  Damage();
+  return Carried(images_, number);
 }
 
 void PageForms::RaiseRunTimeError(std::string_view what) {
@@ -228,42 +79,4 @@ void PageForms::RaiseRunTimeError(std::string_view what) {
   throw RunTimeError(what);
 }
 
-// ---- Painting ---------------------------------------------------------------------------
-
-// The picture set since the last time, or the whole canvas where it needs drawing.
-void PageForms::Present() {
-  if (damaged() || PictureChanged()) Repaint();
-}
-
-void PageForms::Repaint() {
-  if (damaged()) DrawView();
-  DrawPicture();
-  Presented();
-}
-
-// Form1's surface, then the view's sunken edge over it, as the desktop draws it.
-void PageForms::DrawView() {
-  Fill(Scaled({0, 0, kClientWidth, kClientHeight}, scale_), kButtonFace);
-  for (const EdgeStroke& stroke : kSunkenEdge) Fill(Scaled(stroke.rect, scale_), stroke.colour);
-}
-
-// The inner area: the picture at its own size from the inner top-left corner, clipped to the
-// inner area, on the background wherever the picture does not reach.
-void PageForms::DrawPicture() {
-  const PagePicture* picture = PictureToShow<PagePicture>();
-  const int width = picture != nullptr ? std::min(picture->Width(), kVisibleInner.width) : 0;
-  const int height = picture != nullptr ? std::min(picture->Height(), kVisibleInner.height) : 0;
-  if (width < kVisibleInner.width || height < kVisibleInner.height) {
-    Fill(Scaled(kVisibleInner, scale_), kButtonFace);
-  }
-  if (picture == nullptr) return;
-  const Rect drawn = Scaled({kVisibleInner.x, kVisibleInner.y, width, height}, scale_);
-  radial_page_draw_frame(picture->slot, 0, 0, drawn.x, drawn.y, drawn.width, drawn.height, scale_);
-}
-
 }  // namespace radial
-
-extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_record(void* forms, int kind, int x, int y,
-                                                        int taps, double time) {
-  static_cast<radial::PageForms*>(forms)->RecordFromPage(kind, x, y, taps, time);
-}

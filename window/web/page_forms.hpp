@@ -1,7 +1,9 @@
 // The forms run time in a browser page: the window Form1 as the page's canvas, with its frame
-// view Picture1 and the frame holders Image1 to Image12 on the forms core (forms_core.hpp), the
-// browser's input events recorded as WindowEvents as they arrive and dispatched in DoEvents,
-// and painting into the canvas. The canvas's drawing is done by the page's script
+// view Picture1 and the frame holders Image1 to Image12, on the forms core
+// (window/forms_core.hpp). Its jobs, a file each: taking the canvas and the holders
+// (page_forms.cpp), fitting the canvas to the page (size_and_scale.cpp), the browser's events
+// recorded as WindowEvents as they arrive and dispatched in DoEvents (events.cpp), and painting
+// the canvas (painting.cpp). The canvas's drawing is done by the page's script
 // (page_library.js); this class decides what is drawn where.
 #pragma once
 

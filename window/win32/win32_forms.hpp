@@ -1,8 +1,10 @@
 // The forms run time over Win32: the window Form1 with its frame view Picture1 and the frame
-// holders Image1 to Image12 on the forms core (forms_core.hpp). The window procedure only
-// records what arrives (messages.hpp) and paints; DoEvents pumps with PeekMessage and then has
-// the core dispatch the records, so that End's exception never unwinds through the system's
-// frames.
+// holders Image1 to Image12, on the forms core (window/forms_core.hpp). Its jobs, a file each:
+// building and showing the window (win32_forms.cpp), its size and scale (size_and_scale.cpp),
+// the messages into WindowEvents (events.cpp: the window procedure only records what arrives
+// and paints; DoEvents pumps with PeekMessage and then has the core dispatch the records, so
+// that End's exception never unwinds through the system's frames), and painting the view
+// (painting.cpp).
 #pragma once
 
 #include <windows.h>
@@ -72,6 +74,8 @@ class Win32Forms final : public FormsCore {
 
   std::optional<RECT> WorkArea() const;
   int ScaleAt(UINT dpi, const std::optional<RECT>& work) const;
+  // The window's outer size at `dpi`, at the scale it would take there, frame included.
+  SIZE SizeAt(UINT dpi) const;
   void Fit(UINT dpi, const RECT* suggested);
   void DrawFormSurface();
   bool PaintWhole(HDC dc);

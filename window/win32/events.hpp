@@ -1,6 +1,7 @@
 // What the window procedure records of each message the view's events come from: the one event
 // record (window/window_event.hpp), read from the message's parameters alone, so it is tested
-// from a table without a window. The window procedure adds the client area and the time.
+// from a table without a window. The window procedure (events.cpp) adds the client area and
+// the time.
 #pragma once
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // What the window procedure records of each message: the character codes of WM_CHAR with
 // their repeats, pointer positions with their signs (negative outside the client, with the
 // pointer captured), the double-click's second press, and the ways to quit.
-#include "window/win32/messages.hpp"
+#include "window/win32/events.hpp"
 
 #include <gtest/gtest.h>
 
