@@ -1,4 +1,5 @@
-// The run-time error report over SDL: stderr, then SDL's message box.
+// The SDL layer's failure texts, and the run-time error report: stderr, then SDL's message
+// box.
 #include "window/sdl/report.hpp"
 
 #include <SDL.h>
@@ -9,8 +10,18 @@
 
 #include "window/errors.hpp"
 #include "window/sdl/display.hpp"
+#include "window/sdl/wayland_presenter.hpp"
 
 namespace radial {
+
+std::string SdlFailure(const char* call) {
+  return std::string(call) + " failed: " + SDL_GetError();
+}
+
+std::string WithWaylandsWord(const std::string& cause) {
+  const std::string message = LastWaylandMessage();
+  return message.empty() ? cause : cause + " (libwayland: " + message + ")";
+}
 
 void ReportRunTimeError(std::string_view what, SDL_Window* window) {
   std::fprintf(stderr, "%s\n", RunTimeErrorLine(what).c_str());

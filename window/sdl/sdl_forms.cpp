@@ -1,116 +1,33 @@
-// The SDL2 forms run time: start-up of the video and the window, the one switch that turns
-// SDL events into the view's event procedures, and painting into the window's own surface
-// (SDL's plain framebuffer where the driver has one: under X a GL-backed renderer is far
-// slower to start, see docs/performance.md; on Wayland, where SDL has none,
-// a canvas of the window's pixel size shown through buffers of the program's own,
-// wayland_presenter.hpp).
+// Form1 built over SDL2: SDL's video started on a display that can be seen, the window made
+// at its size and scale (size_and_scale.hpp) with its icon and the surface it is drawn on
+// (SDL's plain framebuffer where the driver has one: under X a GL-backed renderer is far slower
+// to start, see docs/performance.md; on Wayland, where SDL has none, a canvas of the window's
+// pixel size shown through buffers of the program's own, wayland_presenter.hpp), the frame
+// holders filled, and the window shown. Its events are events.cpp's, its painting
+// painting.cpp's.
 #include "window/sdl/sdl_forms.hpp"
 
 #include <SDL.h>
 
 #include <cassert>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/identity.hpp"
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
-#include "window/scale.hpp"
 #include "window/sdl/display.hpp"
-#include "window/sdl/quit_signals.hpp"
 #include "window/sdl/report.hpp"
-#include "window/sdl/scaled_copy.hpp"
+#include "window/sdl/size_and_scale.hpp"
 #include "window/sdl/x_connection.hpp"
 #include "window/sdl/x_events.hpp"
-#include "window/sdl/x_resources.hpp"
 #include "window/sdl/x_window_manager.hpp"
 #include "window/startup_trace.hpp"
 
 namespace radial {
 namespace {
-
-// KeyPress codes of the keys that type no text.
-std::optional<std::int16_t> ControlKeyCode(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_ESCAPE:
-      return kEscapeCode;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return kEnterCode;
-    case SDLK_BACKSPACE:
-      return kBackspaceCode;
-    case SDLK_TAB:
-      return kTabCode;
-    default:
-      return std::nullopt;
-  }
-}
-
-// The forms run time's mouse-button state: left 1, right 2, middle 4.
-std::int16_t ButtonState(Uint32 sdl_buttons) {
-  std::int16_t state = 0;
-  if (sdl_buttons & SDL_BUTTON_LMASK) state |= 1;
-  if (sdl_buttons & SDL_BUTTON_RMASK) state |= 2;
-  if (sdl_buttons & SDL_BUTTON_MMASK) state |= 4;
-  return state;
-}
-
-// The forms run time's shift state: Shift 1, Ctrl 2, Alt 4.
-std::int16_t ShiftState(SDL_Keymod modifiers) {
-  std::int16_t state = 0;
-  if (modifiers & KMOD_SHIFT) state |= 1;
-  if (modifiers & KMOD_CTRL) state |= 2;
-  if (modifiers & KMOD_ALT) state |= 4;
-  return state;
-}
-
-// The forms run time's number of a mouse button (as in the button state), 0 for the buttons
-// it does not know.
-int FormsButton(Uint8 sdl_button) {
-  switch (sdl_button) {
-    case SDL_BUTTON_LEFT:
-      return 1;
-    case SDL_BUTTON_RIGHT:
-      return 2;
-    case SDL_BUTTON_MIDDLE:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-// A rectangle in view pixels as the client pixels it covers at `scale`.
-SDL_Rect Scaled(const SDL_Rect& view_rect, int scale) {
-  return {view_rect.x * scale, view_rect.y * scale, view_rect.w * scale, view_rect.h * scale};
-}
-
-Uint32 Pixel(const SDL_Surface& surface, Rgb colour) {
-  return SDL_MapRGB(surface.format, colour.r, colour.g, colour.b);
-}
-
-// The part of the view's inner area that lies in the client area: what a picture can cover.
-SDL_Rect VisibleInnerArea(const SDL_Surface& target, int scale) {
-  const SDL_Rect inner = Scaled({kInnerLeft, kInnerTop, kInnerWidth, kInnerHeight}, scale);
-  const SDL_Rect client{0, 0, target.w, target.h};
-  SDL_Rect visible{0, 0, 0, 0};
-  SDL_IntersectRect(&inner, &client, &visible);
-  return visible;
-}
-
-std::string SdlFailure(const char* call) {
-  return std::string(call) + " failed: " + SDL_GetError();
-}
-
-// A failure's cause, with what libwayland said on the way where it said something.
-std::string WithWaylandsWord(const std::string& cause) {
-  const std::string message = LastWaylandMessage();
-  return message.empty() ? cause : cause + " (libwayland: " + message + ")";
-}
 
 // Why there is no display. SDL tries its Wayland driver also where nothing names a Wayland
 // display, and libwayland's complaint then (no XDG_RUNTIME_DIR) is beside the point.
@@ -120,64 +37,6 @@ std::string NoDisplayCause(const DisplayEnvironment& environment, const std::str
       (environment.sdl_videodriver != nullptr &&
        std::string_view(environment.sdl_videodriver).find("wayland") != std::string_view::npos);
   return wayland_named ? WithWaylandsWord(cause) : cause;
-}
-
-// The frame the desktop will put around the window, as far as it says before the window is
-// mapped: the X window manager's own answer (none where no window manager runs); nothing on
-// Wayland, where neither the compositor's title bar nor libdecor's says its size beforehand;
-// none where the driver has no desktop (the offscreen driver, the console).
-std::optional<FrameSize> FrameAroundTheWindow(SDL_Window& window) {
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
-  if (driver == "x11") return XWindowManagerFrame(window);
-  if (driver == "wayland") return std::nullopt;
-  return FrameSize{};
-}
-
-// The scale the user and the desktop ask for, fitted to the display the window is on with its
-// frame. A compositor that scales its output reports its scale as the window's pixels a point,
-// and its usable area in points.
-int ChosenScale(SDL_Window& window, int point_scale) {
-  const std::optional<std::string> xft_dpi = XftDpi(window);
-  ScaleSources sources;
-  sources.radial_scale = std::getenv("RADIAL_SCALE");
-  sources.gdk_scale = std::getenv("GDK_SCALE");
-  sources.xft_dpi = xft_dpi ? xft_dpi->c_str() : nullptr;
-  if (point_scale > 1) sources.display_scale = point_scale;
-  SDL_Rect usable{0, 0, 0, 0};
-  const int display = SDL_GetWindowDisplayIndex(&window);
-  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-    sources.usable_width = usable.w * point_scale;
-    sources.usable_height = usable.h * point_scale;
-  }
-  // The frame costs round trips to the window manager, and at 1 there is nothing to fit.
-  if (AskedScale(sources) > 1) sources.frame = FrameAroundTheWindow(window);
-  return ChooseScale(sources);
-}
-
-// Whether SDL's high-density window helps: on Wayland it gives the window a pixel size of its
-// own, which the view can then be drawn at. SDL 2.26's X11 driver ignores the flag (its
-// windows have one pixel a point whatever the density), so X keeps its window as it is.
-bool HighDensityWindowHelps() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::string_view(driver) == "wayland";
-}
-
-// The window's pixels a point, across and down alike: 1 unless the compositor scales by a
-// whole number the designed sizes divide by (more is not expected of SDL 2's Wayland).
-int PointScale(SDL_Window& window) {
-  int points_wide = 0;
-  int points_high = 0;
-  int pixels_wide = 0;
-  int pixels_high = 0;
-  SDL_GetWindowSize(&window, &points_wide, &points_high);
-  SDL_GetWindowSizeInPixels(&window, &pixels_wide, &pixels_high);
-  if (points_wide <= 0 || points_high <= 0 || pixels_wide % points_wide != 0) return 1;
-  const int scale = pixels_wide / points_wide;
-  if (scale < 1 || scale > kLargestDesktopScale || pixels_high != points_high * scale ||
-      kClientWidth % scale != 0 || kClientHeight % scale != 0) {
-    return 1;
-  }
-  return scale;
 }
 
 // The icon task bars and window switchers show. Its pixels are compiled in, already decoded;
@@ -318,8 +177,9 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
 
   form_surface_.reset(SDL_CreateRGBSurfaceWithFormat(
       0, kClientWidth * scale_, kClientHeight * scale_, 32, window_surface->format->format));
-  if (!form_surface_ ||
-      SDL_FillRect(form_surface_.get(), nullptr, Pixel(*form_surface_, kButtonFace)) != 0) {
+  if (!form_surface_ || SDL_FillRect(form_surface_.get(), nullptr,
+                                     SDL_MapRGB(form_surface_->format, kButtonFace.r, kButtonFace.g,
+                                                kButtonFace.b)) != 0) {
     throw StartupError("the window's drawing surface cannot be made", SDL_GetError(),
                        form_surface_ ? "SDL_FillRect" : "SDL_CreateRGBSurfaceWithFormat");
   }
@@ -334,244 +194,18 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   SDL_StartTextInput();
 }
 
-// ---- The services -----------------------------------------------------------------------
+// ---- The frame holders and the failures -------------------------------------------------
 
-void SdlForms::Attach(FormEvents& events) {
-  events_ = &events;
-  input_.Attach(events);
+void SdlForms::Attached() {
   // Under X the leave notices tell SDL's made-up moves from real ones (window/input.hpp).
   QueueTheWindowSystemsEvents();
 }
 
-const IPictureDisp& SdlForms::ImagePicture(int number) {
-  if (number < 1 || number > kFrameCount) {
-    RaiseRunTimeError("there is no frame holder Image" + std::to_string(number));
-  }
-  const Picture& picture = images_[static_cast<std::size_t>(number - 1)];
-  if (picture.empty()) {
-    RaiseRunTimeError("frame holder Image" + std::to_string(number) + " carries no picture");
-  }
-  return picture;
-}
-
-void SdlForms::SetPicture(const IPictureDisp* picture) { picture_ = picture; }
-
-void SdlForms::DoEvents() {
-  assert(events_ != nullptr && "the event procedures are attached before the first pump");
-  // The first frame goes out before the events that showing the window brings (focus, the
-  // window manager's properties), which cost SDL round trips to the server to take in.
-  if (painted_ == nullptr && picture_ != nullptr) Repaint();
-  QueueSignalledQuit();
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) Dispatch(event);
-  if (window_damaged_ || picture_ != painted_) {
-    Repaint();
-  } else if (presenter_ && !presenter_->ShowWaiting(*canvas_)) {
-    RaiseRunTimeError(SdlFailure("the window's buffer"));
-  }
-}
-
-void SdlForms::GatherEvents() {
-  QueueSignalledQuit();
-  SDL_PumpEvents();
-}
-
-void SdlForms::Cls() {
-  if (SDL_FillRect(form_surface_.get(), nullptr, Pixel(*form_surface_, kButtonFace)) != 0) {
-    RaiseRunTimeError(SdlFailure("Cls: SDL_FillRect"));
-  }
-  // The view covers the surface, so nothing visible changes; the next repaint composes it.
-  window_damaged_ = true;
-}
-
-void SdlForms::End() { throw ProgramEnded{}; }
+const IPictureDisp* SdlForms::HolderPicture(int number) { return Carried(images_, number); }
 
 void SdlForms::RaiseRunTimeError(std::string_view what) {
   ReportRunTimeError(what, window_.get());
   throw RunTimeError(what);
-}
-
-// ---- Events -----------------------------------------------------------------------------
-
-void SdlForms::Dispatch(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_QUIT:  // also SIGINT and SIGTERM (quit_signals.hpp)
-      if (presenter_ && presenter_->ConnectionError() != 0) {
-        // The compositor is gone: a failure, like the X server going away, and no message
-        // box can reach anyone.
-        const std::string what = WithWaylandsWord(
-            LostConnection("the Wayland compositor", std::strerror(presenter_->ConnectionError())));
-        std::fprintf(stderr, "%s\n", RunTimeErrorLine(what).c_str());
-        throw RunTimeError(what);
-      }
-      Cls();
-      End();
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        Cls();
-        End();
-      }
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SHOWN ||
-          event.window.event == SDL_WINDOWEVENT_RESTORED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        window_damaged_ = true;
-      }
-      input_.OtherEvent();
-      break;
-    case SDL_TEXTINPUT:
-      input_.Typed(event.text.text);
-      break;
-    case SDL_KEYDOWN:  // repeats included, as the system sends them
-      if (const auto code = ControlKeyCode(event.key.keysym.sym)) {
-        input_.Key(*code);
-      } else {
-        input_.OtherEvent();  // its character comes as text
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      input_.Move(At(event.motion.x, event.motion.y), ButtonState(event.motion.state),
-                  ShiftState(SDL_GetModState()));
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      input_.Press(At(event.button.x, event.button.y), FormsButton(event.button.button),
-                   event.button.clicks);
-      break;
-    case SDL_MOUSEBUTTONUP:
-      input_.Release(At(event.button.x, event.button.y), FormsButton(event.button.button));
-      break;
-    default:
-      // Under X the leave notices tell SDL's made-up moves from real ones (window/input.hpp).
-      if (IsXLeaveNotice(event)) {
-        input_.LeaveNotice();
-      } else {
-        input_.OtherEvent();
-      }
-      break;
-  }
-}
-
-// A point SDL gives in the window's points, as the first client pixel of that point, in the
-// client area at the size the window has now: a window manager may have made it larger
-// (showing the view's lower half and the form around it) or smaller.
-PointerAt SdlForms::At(int point_x, int point_y) const {
-  int points_wide = 0;
-  int points_high = 0;
-  SDL_GetWindowSize(window_.get(), &points_wide, &points_high);
-  return {point_x * point_scale_,
-          point_y * point_scale_,
-          {points_wide * point_scale_, points_high * point_scale_, scale_}};
-}
-
-// ---- Painting ---------------------------------------------------------------------------
-
-// The canvas at the window's size in pixels (a tiling compositor gives the window its tile),
-// made anew only when that size changed.
-bool SdlForms::FitCanvasToTheWindow() {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
-  if (canvas_ && canvas_->w == width && canvas_->h == height) return true;
-  canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888));
-  return canvas_ != nullptr;
-}
-
-SDL_Surface* SdlForms::Target() {
-  if (canvas_) return canvas_.get();
-  SDL_Surface* target = SDL_GetWindowSurface(window_.get());
-  if (target == nullptr) RaiseRunTimeError(SdlFailure("SDL_GetWindowSurface"));
-  return target;
-}
-
-void SdlForms::Repaint() {
-  if (presenter_ && window_damaged_ && !FitCanvasToTheWindow()) {
-    RaiseRunTimeError(SdlFailure("SDL_CreateRGBSurfaceWithFormat"));
-  }
-  SDL_Surface* target = Target();
-
-  const SDL_Rect visible_inner = VisibleInnerArea(*target, scale_);
-  const bool whole_window = window_damaged_;
-  if (whole_window) DrawView(*target);
-  DrawPicture(*target, visible_inner);
-
-  if (presenter_) {
-    const SDL_Rect whole{0, 0, target->w, target->h};
-    if (!presenter_->Present(*target, whole_window ? whole : visible_inner)) {
-      RaiseRunTimeError(SdlFailure("the window's buffer"));
-    }
-    if (whole_window) MarkStartup(StartupMark::kFirstPaint);
-  } else if (whole_window) {
-    if (SDL_UpdateWindowSurface(window_.get()) != 0) {
-      RaiseRunTimeError(SdlFailure("SDL_UpdateWindowSurface"));
-    }
-    MarkStartup(StartupMark::kFirstPaint);
-  } else {
-    // Only the inner area can have changed.
-    if (SDL_UpdateWindowSurfaceRects(window_.get(), &visible_inner, 1) != 0) {
-      RaiseRunTimeError(SdlFailure("SDL_UpdateWindowSurfaceRects"));
-    }
-  }
-  window_damaged_ = false;
-  painted_ = picture_;
-}
-
-// Form1's surface, then the view's sunken edge over it, each view pixel of it scale x scale
-// client pixels. A window manager may size the client area
-// itself (a tiling one gives a window its tile whatever its size hints say): where Form1's
-// surface, made at the designed size, does not reach, the form shows its background colour,
-// as Cls leaves the surface.
-void SdlForms::DrawView(SDL_Surface& target) {
-  SDL_SetClipRect(&target, nullptr);
-  if (SDL_FillRect(&target, nullptr, Pixel(target, kButtonFace)) != 0) {
-    RaiseRunTimeError(SdlFailure("SDL_FillRect"));
-  }
-  if (SDL_BlitSurface(form_surface_.get(), nullptr, &target, nullptr) != 0) {
-    RaiseRunTimeError(SdlFailure("SDL_BlitSurface"));
-  }
-  for (const EdgeStroke& stroke : kSunkenEdge) {
-    const SDL_Rect rect =
-        Scaled({stroke.rect.x, stroke.rect.y, stroke.rect.width, stroke.rect.height}, scale_);
-    if (SDL_FillRect(&target, &rect, Pixel(target, stroke.colour)) != 0) {
-      RaiseRunTimeError(SdlFailure("SDL_FillRect"));
-    }
-  }
-}
-
-// The inner area: the picture at its own size from the inner top-left corner, clipped to the
-// inner area, on the background wherever the picture does not reach. At a scale above 1 each
-// picture pixel is copied as a block (scaled_copy.hpp); at 1 it is one plain blit.
-void SdlForms::DrawPicture(SDL_Surface& target, const SDL_Rect& visible_inner) {
-  SDL_Surface* picture_surface = nullptr;
-  if (picture_ != nullptr) {
-    const auto* picture = dynamic_cast<const Picture*>(picture_);
-    if (picture == nullptr || picture->empty()) {
-      RaiseRunTimeError("the view's picture was not made by this window");
-    }
-    picture_surface = picture->surface();
-  }
-
-  SDL_SetClipRect(&target, &visible_inner);
-  const bool covered = picture_surface != nullptr &&
-                       picture_surface->w * scale_ >= visible_inner.w &&
-                       picture_surface->h * scale_ >= visible_inner.h;
-  if (!covered && SDL_FillRect(&target, nullptr, Pixel(target, kButtonFace)) != 0) {
-    SDL_SetClipRect(&target, nullptr);
-    RaiseRunTimeError(SdlFailure("SDL_FillRect"));
-  }
-  if (picture_surface != nullptr && scale_ != 1) {
-    if (!CopyScaled(*picture_surface, target, kInnerLeft * scale_, kInnerTop * scale_, scale_,
-                    visible_inner)) {
-      SDL_SetClipRect(&target, nullptr);
-      RaiseRunTimeError(SdlFailure("SDL_LockSurface"));
-    }
-  } else if (picture_surface != nullptr) {
-    SDL_Rect destination{kInnerLeft, kInnerTop, 0, 0};
-    if (SDL_BlitSurface(picture_surface, nullptr, &target, &destination) != 0) {
-      SDL_SetClipRect(&target, nullptr);
-      RaiseRunTimeError(SdlFailure("SDL_BlitSurface"));
-    }
-  }
-  SDL_SetClipRect(&target, nullptr);
 }
 
 }  // namespace radial

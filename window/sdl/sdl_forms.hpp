@@ -1,6 +1,8 @@
-// The forms run time over SDL2: the window Form1 with its frame view Picture1 and the frame
-// holders Image1 to Image12, the event pump that turns SDL's events into the view's event
-// procedures, and painting the view into the window's own surface.
+// The forms run time over SDL2 (Linux: X11 and Wayland): the window Form1 with its frame view
+// Picture1 and the frame holders Image1 to Image12, on the forms core (window/forms_core.hpp).
+// Its jobs, a file each: building and showing the window (sdl_forms.cpp), its size and scale
+// (size_and_scale.cpp), SDL's events into WindowEvents (events.cpp), and painting the view
+// into the window's own surface (painting.cpp).
 #pragma once
 
 #include <cstdint>
@@ -9,12 +11,13 @@
 #include <optional>
 
 #include "player/forms.hpp"
+#include "window/forms_core.hpp"
 #include "window/geometry.hpp"
-#include "window/input_pipeline.hpp"
 #include "window/sdl/picture.hpp"
 #include "window/sdl/wayland_presenter.hpp"
 #include "window/sdl/x_connection.hpp"
 #include "window/sdl/x_window_manager.hpp"
+#include "window/window_event.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -44,7 +47,7 @@ struct WindowDeleter {
 };
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 
-class SdlForms final : public Forms {
+class SdlForms final : public FormsCore {
  public:
   // Called once the window is built and before it is shown, so the frames can be decoded
   // while SDL starts; what it throws ends start-up with the window never shown.
@@ -60,24 +63,25 @@ class SdlForms final : public Forms {
   SdlForms(const SdlForms&) = delete;
   SdlForms& operator=(const SdlForms&) = delete;
 
-  void Attach(FormEvents& events) override;
-  const IPictureDisp& ImagePicture(int number) override;
-  void SetPicture(const IPictureDisp* picture) override;
   void DoEvents() override;
   // Moves the window system's pending events into SDL's queue, where SDL notes when each came
   // (the time a click counts from, for double-clicks). Handles none of them: only DoEvents
   // calls the event procedures. The pause's sleeper calls it while the program sleeps.
   void GatherEvents();
   void Cls() override;
-  [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
 
   SDL_Window* window() const { return window_.get(); }
   int scale() const { return scale_; }  // client pixels per view pixel, across and down
 
  private:
-  void Dispatch(const SDL_Event& event);
-  PointerAt At(int point_x, int point_y) const;
+  void Attached() override;
+  const IPictureDisp* HolderPicture(int number) override;
+  void Present() override;
+
+  // The one switch from SDL's events to the window's.
+  WindowEvent Translated(const SDL_Event& event) const;
+  WindowEvent PointerEvent(WindowEvent::Kind kind, int point_x, int point_y) const;
   void Repaint();
   bool FitCanvasToTheWindow();
   SDL_Surface* Target();
@@ -97,11 +101,6 @@ class SdlForms final : public Forms {
   std::unique_ptr<WaylandPresenter> presenter_;
   FrameHolders images_;
   SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
-  FormEvents* events_ = nullptr;
-  InputPipeline input_;
-  const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
-  const IPictureDisp* painted_ = nullptr;  // the picture the window shows
-  bool window_damaged_ = true;  // the whole window needs drawing: not yet drawn, or exposed
 };
 
 }  // namespace radial

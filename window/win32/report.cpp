@@ -28,6 +28,10 @@ void Report(const std::string& line, std::string_view title, std::string_view te
 
 }  // namespace
 
+std::string Win32Failure(const char* call) {
+  return std::string(call) + " failed (error " + std::to_string(GetLastError()) + ")";
+}
+
 void ReportRunTimeError(std::string_view what, HWND owner) {
   Report(RunTimeErrorLine(what), kRunTimeErrorTitle, what, owner);
 }

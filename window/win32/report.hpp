@@ -5,11 +5,15 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 #include "window/errors.hpp"
 
 namespace radial {
+
+// "<call> failed (error <GetLastError()>)"
+std::string Win32Failure(const char* call);
 
 // RunTimeErrorLine(what) on stderr; a modal box titled kRunTimeErrorTitle saying `what`, over
 // `owner` (may be null), unless kNoMessageBoxVariable is set. Returns when the box is closed.

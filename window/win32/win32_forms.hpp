@@ -1,7 +1,10 @@
 // The forms run time over Win32: the window Form1 with its frame view Picture1 and the frame
-// holders Image1 to Image12. The window procedure only records what arrives (window_event.hpp)
-// and paints; DoEvents pumps with PeekMessage and then runs the view's event procedures from
-// the records, so that End's exception never unwinds through the system's frames.
+// holders Image1 to Image12, on the forms core (window/forms_core.hpp). Its jobs, a file each:
+// building and showing the window (win32_forms.cpp), its size and scale (size_and_scale.cpp),
+// the messages into WindowEvents (events.cpp: the window procedure only records what arrives
+// and paints; DoEvents pumps with PeekMessage and then has the core dispatch the records, so
+// that End's exception never unwinds through the system's frames), and painting the view
+// (painting.cpp).
 #pragma once
 
 #include <windows.h>
@@ -9,14 +12,13 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "player/forms.hpp"
+#include "window/forms_core.hpp"
 #include "window/frame_pixels.hpp"
-#include "window/input_pipeline.hpp"
+#include "window/geometry.hpp"
 #include "window/win32/dib_picture.hpp"
 #include "window/win32/handles.hpp"
-#include "window/win32/window_event.hpp"
 
 namespace radial {
 
@@ -41,7 +43,7 @@ class WindowClass {
   HINSTANCE instance_;
 };
 
-class Win32Forms final : public Forms {
+class Win32Forms final : public FormsCore {
  public:
   // Called once the window is built and before it is shown, so the frames can be decoded
   // while the window is made; what it throws ends start-up with the window never shown.
@@ -56,12 +58,8 @@ class Win32Forms final : public Forms {
   Win32Forms(const Win32Forms&) = delete;
   Win32Forms& operator=(const Win32Forms&) = delete;
 
-  void Attach(FormEvents& events) override;
-  const IPictureDisp& ImagePicture(int number) override;
-  void SetPicture(const IPictureDisp* picture) override;
   void DoEvents() override;
   void Cls() override;
-  [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
 
   HWND window() const { return window_.get(); }
@@ -70,14 +68,14 @@ class Win32Forms final : public Forms {
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Receive(UINT message, WPARAM wparam, LPARAM lparam);
-  void Record(const WindowEvent& event);
-  void RunRecorded();
-  void Run(const WindowEvent& event);  // the one switch from records to the input pipeline
-  PointerAt At(int client_x, int client_y) const;
-  bool OverTheView(int client_x, int client_y) const;
+  ClientArea ClientAreaNow() const;
+  const IPictureDisp* HolderPicture(int number) override;
+  void Present() override;
 
   std::optional<RECT> WorkArea() const;
   int ScaleAt(UINT dpi, const std::optional<RECT>& work) const;
+  // The window's outer size at `dpi`, at the scale it would take there, frame included.
+  SIZE SizeAt(UINT dpi) const;
   void Fit(UINT dpi, const RECT* suggested);
   void DrawFormSurface();
   bool PaintWhole(HDC dc);
@@ -97,14 +95,6 @@ class Win32Forms final : public Forms {
   MemoryDcHandle form_dc_;
   BITMAPINFO frame_info_{};
   DibFrameHolders images_;
-  FormEvents* events_ = nullptr;
-  // What the window procedure recorded, in arrival order, until DoEvents runs it. Reserved
-  // once: the pump allocates nothing on an ordinary tick.
-  std::vector<WindowEvent> recorded_;
-  std::size_t next_recorded_ = 0;
-  InputPipeline input_;
-  const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
-  const IPictureDisp* painted_ = nullptr;  // the picture the window shows
   std::string paint_failure_;  // a drawing call that failed inside WM_PAINT, raised by DoEvents
 };
 
