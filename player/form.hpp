@@ -83,9 +83,8 @@ constexpr std::chrono::nanoseconds NextRefresh(std::chrono::nanoseconds now,
 // How many ticks the main loop would have begun by `now`, when one begins at `first` and then
 // one every `period`: those at `now` included, or, when an event came at `now`, only those
 // before it (the event is pumped before the tick that begins with it). 0 before `first`.
-constexpr std::int64_t TicksBegunBy(std::chrono::nanoseconds first,
-                                    std::chrono::nanoseconds period, std::chrono::nanoseconds now,
-                                    bool event_at_now) {
+constexpr std::int64_t TicksBegunBy(std::chrono::nanoseconds first, std::chrono::nanoseconds period,
+                                    std::chrono::nanoseconds now, bool event_at_now) {
   const std::chrono::nanoseconds last = event_at_now ? now - std::chrono::nanoseconds{1} : now;
   if (last < first) return 0;
   return (last - first) / period + 1;

@@ -220,10 +220,9 @@ std::vector<Case> AllCases() {
 class AgainstTheLiteralLoop : public testing::TestWithParam<Case> {};
 
 bool HiddenAt(const Timeline& timeline, nanoseconds moment) {
-  return std::any_of(timeline.hidden.begin(), timeline.hidden.end(),
-                     [moment](const auto& span) {
-                       return moment >= span.first && moment < span.second;
-                     });
+  return std::any_of(timeline.hidden.begin(), timeline.hidden.end(), [moment](const auto& span) {
+    return moment >= span.first && moment < span.second;
+  });
 }
 
 TEST_P(AgainstTheLiteralLoop, ShowsTheSameFrameAtEveryRefreshAndEndsTheSame) {
@@ -280,10 +279,11 @@ TEST_P(AgainstTheLiteralLoop, ShowsTheSameFrameAtEveryRefreshAndEndsTheSame) {
     EXPECT_TRUE(forms.EndedAfterCls());
     EXPECT_EQ(AsTuple(form.variables()), AsTuple(to_the_end.variables()));
     EXPECT_EQ(shown.back().second, to_the_end.frame());
-    const nanoseconds ending_input = std::find_if(events.rbegin(), events.rend(), [](const auto& e) {
-                                       return e.second.kind == fake::InputEvent::Kind::kDblClick ||
-                                              e.second.KeyAscii == kEscapeCode;
-                                     })->first;
+    const nanoseconds ending_input =
+        std::find_if(events.rbegin(), events.rend(), [](const auto& e) {
+          return e.second.kind == fake::InputEvent::Kind::kDblClick ||
+                 e.second.KeyAscii == kEscapeCode;
+        })->first;
     EXPECT_EQ(ended_at, ending_input);
   }
 
