@@ -2,6 +2,7 @@
 // environment settled, then the frame set decoded on a second thread while SDL's video starts
 // and the window is built), activate Form1, and turn the way the program ends into its exit
 // status. The platform owns main, so the player stays free of SDL.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -25,7 +26,10 @@ int Run() {
   return radial::StatusOfRun(
       [&platform] {
         radial::SteadyPauseClock clock;
-        radial::MonotonicPauseSleeper sleeper([&platform] { platform.GatherEvents(); });
+        radial::MonotonicPauseSleeper sleeper([&platform] { platform.GatherEvents(); },
+                                              [&platform](std::chrono::milliseconds longest) {
+                                                return platform.WaitForEvent(longest);
+                                              });
         radial::Form1 form(platform, clock, sleeper);
         form.Form_Activate();
       },

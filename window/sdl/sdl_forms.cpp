@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,9 @@ SDL_Rect VisibleInnerArea(const SDL_Surface& target, int scale) {
   SDL_IntersectRect(&inner, &client, &visible);
   return visible;
 }
+
+// The pause clock's reading (SteadyPauseClock), on which refreshes fall.
+std::chrono::nanoseconds SteadyNow() { return std::chrono::steady_clock::now().time_since_epoch(); }
 
 std::string SdlFailure(const char* call) {
   return std::string(call) + " failed: " + SDL_GetError();
@@ -329,6 +333,7 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   // asks for it itself once the window is mapped. Asking again here would override the
   // window manager, and under one that maps its frame later (fluxbox) X refuses the focus to
   // a window not yet viewable (RefusedFocusFilter makes such a refusal harmless).
+  ReadRefreshInterval();
   SDL_ShowWindow(window_.get());
   MarkStartup(StartupMark::kWindowShown);
   SDL_StartTextInput();
@@ -364,7 +369,12 @@ void SdlForms::DoEvents() {
   QueueSignalledQuit();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Dispatch(event);
-  if (window_damaged_ || picture_ != painted_) {
+  // Nothing goes to a screen that shows nothing of the window; once it is shown again, its
+  // exposure repaints it whole. A changed picture waits for the next refresh when this one has
+  // had its present.
+  if (ViewHidden()) return;
+  if (window_damaged_ ||
+      (picture_ != painted_ && present_.MayPresent(SteadyNow(), refresh_interval_))) {
     Repaint();
   } else if (presenter_ && !presenter_->ShowWaiting(*canvas_)) {
     RaiseRunTimeError(SdlFailure("the window's buffer"));
@@ -374,6 +384,23 @@ void SdlForms::DoEvents() {
 void SdlForms::GatherEvents() {
   QueueSignalledQuit();
   SDL_PumpEvents();
+}
+
+bool SdlForms::WaitForEvent(std::chrono::milliseconds longest) {
+  QueueSignalledQuit();
+  // With no event to fill, SDL leaves the event in its queue for DoEvents.
+  return SDL_WaitEventTimeout(nullptr, static_cast<int>(longest.count())) == 1;
+}
+
+bool SdlForms::ViewHidden() {
+  return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+void SdlForms::ReadRefreshInterval() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+  refresh_interval_ = RefreshIntervalOf(known ? mode.refresh_rate : 0);
 }
 
 void SdlForms::Cls() {
@@ -411,6 +438,7 @@ void SdlForms::Dispatch(const SDL_Event& event) {
         Cls();
         End();
       }
+      if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadRefreshInterval();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SHOWN ||
           event.window.event == SDL_WINDOWEVENT_RESTORED ||
@@ -513,6 +541,7 @@ void SdlForms::Repaint() {
   }
   window_damaged_ = false;
   painted_ = picture_;
+  present_.Presented(SteadyNow());
 }
 
 // Form1's surface, then the view's sunken edge over it, each view pixel of it scale x scale

@@ -3,6 +3,7 @@
 // procedures, and painting the view into the window's own surface.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "player/forms.hpp"
 #include "window/geometry.hpp"
 #include "window/input_pipeline.hpp"
+#include "window/present_policy.hpp"
 #include "window/sdl/picture.hpp"
 #include "window/sdl/wayland_presenter.hpp"
 #include "window/sdl/x_connection.hpp"
@@ -68,6 +70,15 @@ class SdlForms final : public Forms {
   // (the time a click counts from, for double-clicks). Handles none of them: only DoEvents
   // calls the event procedures. The pause's sleeper calls it while the program sleeps.
   void GatherEvents();
+  // Waits until a window event is queued (input, the window shown, hidden or moved) or
+  // `longest` has passed, asleep on the window system's connection; true for an event. Handles
+  // none of them. The pause's sleeper calls it.
+  bool WaitForEvent(std::chrono::milliseconds longest);
+  // The refresh of the display the window is on, as SDL's display mode says (60 a second where
+  // it does not), read again when the window moves to another display.
+  std::chrono::nanoseconds RefreshInterval() override { return refresh_interval_; }
+  // Minimised or hidden: the window system says nothing of it can be seen.
+  bool ViewHidden() override;
   void Cls() override;
   [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
@@ -79,6 +90,7 @@ class SdlForms final : public Forms {
   void Dispatch(const SDL_Event& event);
   PointerAt At(int point_x, int point_y) const;
   void Repaint();
+  void ReadRefreshInterval();
   bool FitCanvasToTheWindow();
   SDL_Surface* Target();
   void DrawView(SDL_Surface& target);
@@ -102,6 +114,8 @@ class SdlForms final : public Forms {
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
   const IPictureDisp* painted_ = nullptr;  // the picture the window shows
   bool window_damaged_ = true;  // the whole window needs drawing: not yet drawn, or exposed
+  std::chrono::nanoseconds refresh_interval_ = kDefaultRefreshInterval;
+  PresentPolicy present_;  // at most one present per refresh
 };
 
 }  // namespace radial
