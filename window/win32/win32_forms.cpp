@@ -8,6 +8,7 @@
 #include <windowsx.h>
 
 #include <cassert>
+#include <chrono>
 #include <string>
 
 #include "window/errors.hpp"
@@ -144,6 +145,7 @@ Win32Forms::Win32Forms(const FrameSource& take_frames, std::optional<int> scale)
   images_ = HoldFrames(pixels);
   MarkStartup(StartupMark::kFramesHandedOver);
 
+  ReadRefreshInterval();
   ShowWindow(window_.get(), SW_SHOWNORMAL);
   MarkStartup(StartupMark::kWindowShown);
 }
@@ -229,7 +231,7 @@ void Win32Forms::DoEvents() {
   assert(events_ != nullptr && "the event procedures are attached before the first pump");
   // The picture set since the last pump goes out first: Wine hands a window's drawing to the
   // X server when the pump finds the queue empty, so drawn before the pump it shows now.
-  if (picture_ != painted_) ShowPictureNow();
+  ShowPictureWhenDue();
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {  // someone asked the thread itself to quit
@@ -244,7 +246,34 @@ void Win32Forms::DoEvents() {
   // last PeekMessage, after the last posted one.
   RunRecorded();
   if (!paint_failure_.empty()) RaiseRunTimeError(paint_failure_);
-  if (picture_ != painted_) ShowPictureNow();
+  ShowPictureWhenDue();
+}
+
+bool Win32Forms::ViewHidden() {
+  return IsIconic(window_.get()) != 0 || IsWindowVisible(window_.get()) == 0;
+}
+
+// A changed picture goes out unless the window cannot be seen (its restoring repaints it
+// whole) or this refresh has had its present already (the pump at the next one shows it).
+void Win32Forms::ShowPictureWhenDue() {
+  if (picture_ == painted_ || ViewHidden()) return;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  if (present_.MayPresent(now, refresh_interval_)) ShowPictureNow();
+}
+
+void Win32Forms::ReadRefreshInterval() {
+  monitor_ = MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST);
+  MONITORINFOEXW monitor_info{};
+  monitor_info.cbSize = sizeof(monitor_info);
+  DEVMODEW mode{};
+  mode.dmSize = sizeof(mode);
+  int hertz = 0;
+  if (GetMonitorInfoW(monitor_, &monitor_info) != 0 &&
+      EnumDisplaySettingsW(monitor_info.szDevice, ENUM_CURRENT_SETTINGS, &mode) != 0 &&
+      mode.dmDisplayFrequency > 1) {  // 0 and 1 stand for the hardware's default
+    hertz = static_cast<int>(mode.dmDisplayFrequency);
+  }
+  refresh_interval_ = RefreshIntervalOf(hertz);
 }
 
 void Win32Forms::Cls() {
@@ -333,6 +362,14 @@ LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
       size->cy = outer.bottom - outer.top;
       return TRUE;
     }
+    case WM_DISPLAYCHANGE:
+      ReadRefreshInterval();
+      return DefWindowProcW(window_.get(), message, wparam, lparam);
+    case WM_MOVE:
+      if (MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST) != monitor_) {
+        ReadRefreshInterval();
+      }
+      return DefWindowProcW(window_.get(), message, wparam, lparam);
     case WM_DPICHANGED:
       Fit(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
       return 0;
@@ -459,6 +496,7 @@ void Win32Forms::ShowPictureNow() {
   GdiFlush();
   if (painted_ == nullptr) MarkStartup(StartupMark::kFirstPaint);
   painted_ = picture_;
+  present_.Presented(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 }  // namespace radial

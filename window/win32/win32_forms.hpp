@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "player/forms.hpp"
 #include "window/frame_pixels.hpp"
 #include "window/input_pipeline.hpp"
+#include "window/present_policy.hpp"
 #include "window/win32/dib_picture.hpp"
 #include "window/win32/handles.hpp"
 #include "window/win32/window_event.hpp"
@@ -63,6 +65,11 @@ class Win32Forms final : public Forms {
   void Cls() override;
   [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
+  // The refresh of the monitor the window is on, read again when the window moves to another
+  // or the display's settings change (60 a second where the system does not say).
+  std::chrono::nanoseconds RefreshInterval() override { return refresh_interval_; }
+  // Minimised, or not shown at all.
+  bool ViewHidden() override;
 
   HWND window() const { return window_.get(); }
   int scale() const { return scale_; }  // client pixels per view pixel, across and down
@@ -83,6 +90,8 @@ class Win32Forms final : public Forms {
   bool PaintWhole(HDC dc);
   bool PaintPicture(HDC dc);
   void ShowPictureNow();
+  void ShowPictureWhenDue();
+  void ReadRefreshInterval();
 
   std::optional<int> fixed_scale_;
   WindowClass class_;
@@ -105,7 +114,10 @@ class Win32Forms final : public Forms {
   InputPipeline input_;
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
   const IPictureDisp* painted_ = nullptr;  // the picture the window shows
-  std::string paint_failure_;  // a drawing call that failed inside WM_PAINT, raised by DoEvents
+  std::string paint_failure_;   // a drawing call that failed inside WM_PAINT, raised by DoEvents
+  HMONITOR monitor_ = nullptr;  // the monitor whose refresh refresh_interval_ is
+  std::chrono::nanoseconds refresh_interval_ = kDefaultRefreshInterval;
+  PresentPolicy present_;  // at most one present per refresh
 };
 
 }  // namespace radial
