@@ -10,7 +10,10 @@
 // build of radial ("before"), each state runs for both, alternating. Every program is started
 // afresh for each span; the rounds take them in turn and the medians are printed.
 //
-//   cpu_bench <frames.gif> [seconds per span] [rounds] [radial before]
+// With --wayland, radial runs as a client of a weston nested in the Xvfb, and the
+// compositor's share is measured beside it instead of the X server's.
+//
+//   cpu_bench [--wayland] <frames.gif> [seconds per span] [rounds] [radial before]
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +33,7 @@
 
 #include "bench/statistics.hpp"
 #include "tests/e2e/harness/process.hpp"
+#include "tests/e2e/harness/wayland.hpp"
 #include "tests/e2e/harness/x_server.hpp"
 #include "window/geometry.hpp"
 
@@ -64,10 +69,15 @@ struct Contender {
   std::string name;
   std::vector<std::string> argv;
   std::string window_name;  // empty: the first window mapped
-  std::function<void(e2e::Xdotool&, XWindowId)> prepare;
+  std::function<void(e2e::Xdotool&, const e2e::ClientArea&)> prepare;
   // Input that goes on all through the measured span, called again until the span ends.
-  std::function<void(e2e::Xdotool&, XWindowId)> during = nullptr;
+  std::function<void(e2e::Xdotool&, const e2e::ClientArea&)> during = nullptr;
 };
+
+// The pointer to client pixel (x, y) of the program's client area.
+void MoveTo(e2e::Xdotool& input, const e2e::ClientArea& area, int x, int y) {
+  input.MoveTo(area.window, area.inside_x + x, area.inside_y + y);
+}
 
 // Shares of one core over a span: the program's, and the X server's beside it.
 struct Shares {
@@ -77,19 +87,29 @@ struct Shares {
 
 class Bench {
  public:
-  explicit Bench(e2e::XvfbServer& server)
-      : server_(server), x_(server.display_name()), input_(server) {}
+  // On `server`, or, given a compositor, as its Wayland clients (feh and nsxiv stay X's).
+  explicit Bench(e2e::XvfbServer& server, e2e::WaylandCompositor* compositor = nullptr)
+      : server_(server), compositor_(compositor), x_(server.display_name()), input_(server) {}
 
-  // The shares of one core, in percent, that `contender` and the X server used over `span`.
+  // The shares of one core, in percent, that `contender` and the X server (or the
+  // compositor) used over `span`.
   Shares Run(const Contender& contender, std::chrono::milliseconds span) {
-    // The pointer starts off every window: its position is part of radial's input.
+    // The pointer starts off every window: its position is part of radial's input. In a
+    // compositor it leaves weston's pointer on its panel, where no window is placed.
+    if (compositor_ != nullptr) {
+      input_.MoveTo(compositor_->output_window(), compositor_->output_size().width - 40, 8);
+    }
     input_.Run({"mousemove", "--sync", "0", "0"});
     e2e::MapWatcher watcher(x_);
-    e2e::ChildProcess program(contender.argv, server_.ClientEnvironment());
-    const XWindowId window = WaitForWindow(watcher, contender);
+    const bool wayland = compositor_ != nullptr && contender.window_name == kCaption;
+    e2e::ChildProcess program(
+        contender.argv, wayland ? compositor_->ClientEnvironment() : server_.ClientEnvironment());
+    const e2e::ClientArea area =
+        wayland ? WaitForView() : e2e::ClientArea{WaitForWindow(watcher, contender)};
+    const pid_t presenter = wayland ? compositor_->pid() : server_.pid();
     std::this_thread::sleep_for(kSettle);
     if (contender.prepare) {
-      contender.prepare(input_, window);
+      contender.prepare(input_, area);
       std::this_thread::sleep_for(kSettle);
     }
     std::atomic<bool> span_over{false};
@@ -97,15 +117,15 @@ class Bench {
     if (contender.during) {
       input_during = std::thread([&] {
         e2e::Xdotool input(server_);
-        while (!span_over) contender.during(input, window);
+        while (!span_over) contender.during(input, area);
       });
     }
     const double cpu_before = ProcessorSeconds(program.pid());
-    const double server_before = ProcessorSeconds(server_.pid());
+    const double server_before = ProcessorSeconds(presenter);
     const auto wall_before = Clock::now();
     std::this_thread::sleep_for(span);
     const double cpu = ProcessorSeconds(program.pid()) - cpu_before;
-    const double server = ProcessorSeconds(server_.pid()) - server_before;
+    const double server = ProcessorSeconds(presenter) - server_before;
     const double wall = Seconds(Clock::now() - wall_before).count();
     span_over = true;
     if (input_during.joinable()) input_during.join();
@@ -127,72 +147,86 @@ class Bench {
     }
   }
 
+  e2e::ClientArea WaitForView() {
+    const std::optional<e2e::ClientArea> area =
+        e2e::WaitForViewInOutput(x_, *compositor_, kClientWidth, kClientHeight);
+    if (!area) throw e2e::HarnessError("the view never showed in the compositor's output");
+    return *area;
+  }
+
   e2e::XvfbServer& server_;
+  e2e::WaylandCompositor* compositor_;
   e2e::XConnection x_;
   e2e::Xdotool input_;
 };
 
 // radial's states, for the build at `program`, named `prefix`_<state>.
-std::vector<Contender> RadialStates(const std::string& prefix, const std::string& program) {
+std::vector<Contender> RadialStates(const std::string& prefix, const std::string& program,
+                                    bool wayland) {
   const int centre_x = kClientWidth / 2;
   const int centre_y = kClientHeight / 2;
-  auto state = [&](const char* name, std::function<void(e2e::Xdotool&, XWindowId)> prepare) {
+  using Area = const e2e::ClientArea&;
+  auto state = [&](const char* name, std::function<void(e2e::Xdotool&, Area)> prepare) {
     return Contender{prefix + "_" + name, {program}, kCaption, std::move(prepare)};
   };
   auto rest_at = [](int x, int y) {
-    return [=](e2e::Xdotool& input, XWindowId window) { input.MoveTo(window, x, y); };
+    return [=](e2e::Xdotool& input, Area area) { MoveTo(input, area, x, y); };
   };
   std::vector<Contender> states = {
       state("start", nullptr),
-      state("stopped", [](e2e::Xdotool& input, XWindowId) { input.Key("asterisk"); }),
+      state("stopped", [](e2e::Xdotool& input, Area) { input.Key("asterisk"); }),
       // A click enters manual mode, one move sets its pause; then the pointer rests.
       state("manual",
-            [=](e2e::Xdotool& input, XWindowId window) {
-              input.MoveTo(window, centre_x, centre_y);
+            [=](e2e::Xdotool& input, Area area) {
+              MoveTo(input, area, centre_x, centre_y);
               input.Click();
-              input.MoveTo(window, centre_x, centre_y + 8);
+              MoveTo(input, area, centre_x, centre_y + 8);
             }),
       state("centre", rest_at(centre_x, centre_y)),
       // The picture's last pixels: about the longest pause the pointer sets over the view.
       state("bottom_right", rest_at(kClientWidth - 3, kClientHeight - 3)),
       // On the view's sunken edge, left of and above the picture: no pause at all.
       state("top_left", rest_at(1, 1)),
-      // Minimised at the pace of the pointer in the middle.
-      state("minimised",
-            [=](e2e::Xdotool& input, XWindowId window) {
-              input.MoveTo(window, centre_x, centre_y);
-              input.Run({"windowunmap", "--sync", std::to_string(window)});
-            }),
   };
+  // Minimised at the pace of the pointer in the middle. A Wayland window is minimised only
+  // at its own request.
+  if (!wayland) {
+    states.push_back(state("minimised", [=](e2e::Xdotool& input, Area area) {
+      MoveTo(input, area, centre_x, centre_y);
+      input.Run({"windowunmap", "--sync", std::to_string(area.window)});
+    }));
+  }
   // Manual mode with the pointer moving up and down the view all the time.
-  Contender moving = state("manual_moving", [=](e2e::Xdotool& input, XWindowId window) {
-    input.MoveTo(window, centre_x, centre_y);
+  Contender moving = state("manual_moving", [=](e2e::Xdotool& input, Area area) {
+    MoveTo(input, area, centre_x, centre_y);
     input.Click();
   });
-  moving.during = [=](e2e::Xdotool& input, XWindowId window) {
-    for (int y = 40; y < kClientHeight - 40; y += 8) input.MoveTo(window, centre_x, y);
-    for (int y = kClientHeight - 40; y > 40; y -= 8) input.MoveTo(window, centre_x, y);
+  moving.during = [=](e2e::Xdotool& input, Area area) {
+    for (int y = 40; y < kClientHeight - 40; y += 8) MoveTo(input, area, centre_x, y);
+    for (int y = kClientHeight - 40; y > 40; y -= 8) MoveTo(input, area, centre_x, y);
   };
   states.push_back(std::move(moving));
   return states;
 }
 
 int Run(const std::string& gif, std::chrono::milliseconds span, int rounds,
-        const std::string& before) {
+        const std::string& before, bool wayland) {
   e2e::XvfbServer server({1280, 1024});
-  Bench bench(server);
+  std::optional<e2e::WestonCompositor> weston;
+  if (wayland) weston.emplace(server);
+  Bench bench(server, weston ? &*weston : nullptr);
   std::vector<std::string> frames;
   for (int frame = 0; frame < kFrameCount; ++frame) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame%02d.jpg", frame);
     frames.push_back(std::string(RADIAL_FRAMES_DIR) + name);
   }
-  std::vector<Contender> contenders = RadialStates("radial", RADIAL_PROGRAM);
+  std::vector<Contender> contenders = RadialStates("radial", RADIAL_PROGRAM, wayland);
   if (!before.empty()) {
     // Each state of the build before right after the same state now, so both meet the same
     // load.
     std::vector<Contender> alternating;
-    const std::vector<Contender> earlier = RadialStates("before", before);
+    const std::vector<Contender> earlier = RadialStates("before", before, wayland);
     for (std::size_t index = 0; index < contenders.size(); ++index) {
       alternating.push_back(contenders[index]);
       alternating.push_back(earlier[index]);
@@ -236,7 +270,13 @@ int Run(const std::string& gif, std::chrono::milliseconds span, int rounds,
 
 int main(int argc, char** argv) {
   constexpr char kUsage[] =
-      "usage: cpu_bench <frames.gif> [seconds per span > 0] [rounds >= 1] [radial before]\n";
+      "usage: cpu_bench [--wayland] <frames.gif> [seconds per span > 0] [rounds >= 1] "
+      "[radial before]\n";
+  const bool wayland = argc > 1 && std::string(argv[1]) == "--wayland";
+  if (wayland) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
@@ -250,7 +290,7 @@ int main(int argc, char** argv) {
   }
   try {
     return radial::bench::Run(argv[1], std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
-                              rounds, before);
+                              rounds, before, wayland);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "cpu_bench: %s\n", error.what());
     return 1;
