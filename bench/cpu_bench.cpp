@@ -133,6 +133,9 @@ class Bench {
       throw e2e::HarnessError(contender.name + " ended by itself\n" + program.StandardError());
     }
     program.Kill();
+    // The compositor takes a moment to let the window go; the next one is looked for in its
+    // output.
+    if (wayland) std::this_thread::sleep_for(kSettle);
     return {100.0 * cpu / wall, 100.0 * server / wall};
   }
 
