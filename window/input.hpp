@@ -20,7 +20,7 @@ enum class ClickAction { kNone, kClick, kDblClick };
 // window; after a press beside the view none is, also over the view.
 class PointerCapture {
  public:
-  // `button` as the view's button state counts them: left 1, right 2, middle 4.
+  // `button` as the view's button state counts them (kLeftButton, ..., window_event.hpp).
   // Whether the press is the view's.
   bool Press(int button, bool over_view) {
     if (held_ == 0) to_view_ = over_view;

@@ -1,16 +1,57 @@
-// The input rules in their one order, from a layer's input to the view's event procedures.
+// The input rules in their one order, from a layer's event to the view's event procedures.
 #include "window/input_pipeline.hpp"
 
 #include <cassert>
 
 namespace radial {
-namespace {
 
-constexpr int kLeftButton = 1;  // as the view's button state counts it
+void InputPipeline::Feed(const WindowEvent& event) {
+  using Kind = WindowEvent::Kind;
+  switch (event.kind) {
+    case Kind::kMove:
+      Move(event, event.buttons);
+      break;
+    case Kind::kPress:
+      Press(event, event.button, event.clicks);
+      break;
+    case Kind::kRelease:
+      Release(event, event.button);
+      break;
+    case Kind::kTyped:
+      Typed(event);
+      break;
+    case Kind::kKey:
+      Key(event.code);
+      break;
+    case Kind::kTouchDown:
+      TouchDown(event);
+      break;
+    case Kind::kTouchMove:
+      TouchMove(event);
+      break;
+    case Kind::kTouchUp:
+      TouchUp(event);
+      break;
+    case Kind::kTouchCancel:
+      TouchCancel();
+      break;
+    case Kind::kCaptureLost:
+      CaptureLost();
+      break;
+    case Kind::kLeaveNotice:
+      made_up_moves_.IsMadeUp(PointerNotice::kLeaveNotice);
+      break;
+    case Kind::kCloseAsked:
+    case Kind::kShown:
+    case Kind::kHidden:
+    case Kind::kResized:
+    case Kind::kOther:
+      made_up_moves_.IsMadeUp(PointerNotice::kOther);
+      break;
+  }
+}
 
-}  // namespace
-
-void InputPipeline::Move(const PointerAt& at, std::int16_t buttons, std::int16_t shift) {
+void InputPipeline::Move(const WindowEvent& at, std::int16_t buttons) {
   const bool made_up = made_up_moves_.IsMadeUp(buttons != 0 ? PointerNotice::kMoveWithButtonHeld
                                                             : PointerNotice::kMove);
   const bool moved = MovedTo(at);
@@ -18,10 +59,10 @@ void InputPipeline::Move(const PointerAt& at, std::int16_t buttons, std::int16_t
   if (!capture_.MoveIsTheViews(OverView(at.x, at.y, at.area))) return;
   assert(events_ != nullptr && "the event procedures are attached before the first input");
   const ViewPoint point = ToViewUnits(at.x, at.y, at.area.scale);
-  events_->Picture1_MouseMove(buttons, shift, point.X, point.Y);
+  events_->Picture1_MouseMove(buttons, 0, point.X, point.Y);
 }
 
-void InputPipeline::Press(const PointerAt& at, int button, int clicks) {
+void InputPipeline::Press(const WindowEvent& at, int button, int clicks) {
   made_up_moves_.IsMadeUp(PointerNotice::kOther);
   MovedTo(at);
   if (button == 0) return;
@@ -29,7 +70,7 @@ void InputPipeline::Press(const PointerAt& at, int button, int clicks) {
   if (button == kLeftButton) Act(click_pairing_.Press(clicks, views));
 }
 
-void InputPipeline::Release(const PointerAt& at, int button) {
+void InputPipeline::Release(const WindowEvent& at, int button) {
   made_up_moves_.IsMadeUp(PointerNotice::kOther);
   MovedTo(at);
   if (button == 0) return;
@@ -42,12 +83,12 @@ void InputPipeline::CaptureLost() {
   capture_.Release(~0);
 }
 
-void InputPipeline::TouchDown(const PointerAt& at, int taps) {
+void InputPipeline::TouchDown(const WindowEvent& at) {
   touch_ = Touch{{at.x, at.y}};
-  Press(at, kLeftButton, taps);
+  Press(at, kLeftButton, at.clicks);
 }
 
-void InputPipeline::TouchMove(const PointerAt& at) {
+void InputPipeline::TouchMove(const WindowEvent& at) {
   if (!touch_) return;
   if (!touch_->drag) {
     // Compared in view pixels' worth of client pixels, so the slop is the same at every scale.
@@ -58,13 +99,18 @@ void InputPipeline::TouchMove(const PointerAt& at) {
     touch_->drag = true;
     click_pairing_.Forget();
   }
-  Move(at, kLeftButton, 0);
+  Move(at, kLeftButton);
 }
 
-void InputPipeline::TouchUp(const PointerAt& at) {
+void InputPipeline::TouchUp(const WindowEvent& at) {
   if (!touch_) return;
   // The lift of a tap says where it is no more than its press did: the finger made no move.
-  Release(touch_->drag ? at : PointerAt{touch_->down.x, touch_->down.y, at.area}, kLeftButton);
+  WindowEvent lift = at;
+  if (!touch_->drag) {
+    lift.x = touch_->down.x;
+    lift.y = touch_->down.y;
+  }
+  Release(lift, kLeftButton);
   touch_.reset();
 }
 
@@ -75,9 +121,9 @@ void InputPipeline::TouchCancel() {
   touch_.reset();
 }
 
-void InputPipeline::Typed(std::string_view utf8) {
+void InputPipeline::Typed(const WindowEvent& event) {
   made_up_moves_.IsMadeUp(PointerNotice::kOther);
-  TypedText text(utf8);
+  TypedText text(event.typed());
   while (const auto code = text.NextKeyCode()) events_->Picture1_KeyPress(*code);
 }
 
@@ -86,11 +132,7 @@ void InputPipeline::Key(std::int16_t code) {
   events_->Picture1_KeyPress(code);
 }
 
-void InputPipeline::LeaveNotice() { made_up_moves_.IsMadeUp(PointerNotice::kLeaveNotice); }
-
-void InputPipeline::OtherEvent() { made_up_moves_.IsMadeUp(PointerNotice::kOther); }
-
-bool InputPipeline::MovedTo(const PointerAt& at) {
+bool InputPipeline::MovedTo(const WindowEvent& at) {
   const ClientPoint point{at.x, at.y};
   const bool moved = last_ != point;
   last_ = point;

@@ -1,37 +1,29 @@
 // The one road from every window layer's input to the frame view's event procedures. A layer
-// turns each event of its platform into one call here, in arrival order, with pointer positions
-// in client pixels; the pipeline applies the shared input rules (input.hpp, geometry.hpp) in one
-// order and calls Picture1_MouseMove (in view units), Picture1_Click, Picture1_DblClick and
-// Picture1_KeyPress. No layer applies or orders a rule itself. A rule only one platform needs
-// (the moves SDL makes up on X) is applied here too, on an input that only that layer feeds.
+// turns each event of its platform into one WindowEvent (window_event.hpp), in arrival order,
+// with pointer positions in client pixels, and the forms core feeds each here in one call; the
+// pipeline applies the shared input rules (input.hpp, geometry.hpp) in one order and calls
+// Picture1_MouseMove (in view units), Picture1_Click, Picture1_DblClick and Picture1_KeyPress.
+// No layer applies or orders a rule itself. A rule only one platform needs (the moves SDL
+// makes up on X) is applied here too, on an event that only that layer records.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "player/forms.hpp"
 #include "window/geometry.hpp"
 #include "window/input.hpp"
+#include "window/window_event.hpp"
 
 namespace radial {
 
 // How far a finger may travel, in view pixels, and still make a tap (InputPipeline).
 inline constexpr int kTouchSlop = 8;
 
-// Where a pointer input happened: a point in client pixels, in the client area as the window
-// has it now. While a button holds the pointer it may lie beyond the client area, negative
-// left of or above it.
-struct PointerAt {
-  int x = 0;
-  int y = 0;
-  ClientArea area;
-};
-
 // The pointer need not be a mouse: a position and its buttons are all the pipeline knows of
-// it. Buttons count as in the view's button state (left 1, right 2, middle 4); a pointer with
-// none of its own (a finger, a pen) presses as the button its layer gives it, and only the left
-// one makes clicks. A press says where the pointer is also when no move came before it.
+// it. Buttons count as in the view's button state (kLeftButton, ...); a pointer with none of
+// its own (a finger, a pen) presses as the button its layer gives it, and only the left one
+// makes clicks. A press says where the pointer is also when no move came before it.
 //
 // The rules, in the order they are applied:
 // - A move:
@@ -39,8 +31,9 @@ struct PointerAt {
 //   2. a move to where the pointer already was is none (below);
 //   3. a move that is not the view's (PointerCapture: over the view, or where the held buttons
 //      were first pressed) is none;
-//   4. the rest reach Picture1_MouseMove with the buttons held, the shift state and the
-//      position in view units (ToViewUnits, at the area's scale).
+//   4. the rest reach Picture1_MouseMove with the buttons held and the position in view units
+//      (ToViewUnits, at the area's scale); the shift state, which the view's procedure does not
+//      read, as none.
 // - A press: whether it is the view's (PointerCapture), then, for the left button, the click
 //   pairing (ClickPairing): the second press of a double-click is a DblClick.
 // - A release: the capture, then, for the left button, a Click when it ends a single press
@@ -61,7 +54,7 @@ struct PointerAt {
 // move the view can see.
 //
 // A finger on a touch screen is the pointer too, with the left button down while it touches,
-// fed through the Touch calls. It has no hover: a finger that is not down is nowhere, so it
+// recorded as the touch events. It has no hover: a finger that is not down is nowhere, so it
 // makes no move between touches, and a touch that does not travel makes none at all. So a tap
 // is a press and a release in one place: a Click (two quick taps: Click, DblClick), and no
 // move, so it sets no pace; a tap that enters manual mode steps nothing and leaves the pace as
@@ -73,44 +66,12 @@ struct PointerAt {
 // stays as it was. A cancelled touch (the browser took the gesture) is neither.
 class InputPipeline {
  public:
-  // Connects the event procedures the pipeline calls; before the first input.
+  // Connects the event procedures the pipeline calls; before the first event.
   void Attach(FormEvents& events) { events_ = &events; }
 
-  // The pointer moved to `at` with `buttons` held; `shift` is the shift state (Shift 1,
-  // Ctrl 2, Alt 4). Both reach MouseMove as they are.
-  void Move(const PointerAt& at, std::int16_t buttons, std::int16_t shift);
-  // `button` went down at `at`. `clicks` is the platform's count of quick presses in one
-  // place (1, 2, 3, ...). A button the view does not know (0): only its position counts.
-  void Press(const PointerAt& at, int button, int clicks);
-  // `button` came up at `at`.
-  void Release(const PointerAt& at, int button);
-  // No release will come for the buttons held: the capture was taken away (Windows), a touch
-  // was cancelled.
-  void CaptureLost();
-
-  // Text typed, in UTF-8: a KeyPress per UTF-16 unit (TypedText).
-  void Typed(std::string_view utf8);
-  // One KeyPress code as the platform gives it: a UTF-16 unit typed (Windows gives its
-  // characters so), or the code of a key that types no text (kEscapeCode, kEnterCode, ...).
-  void Key(std::int16_t code);
-
-  // A finger came down at `at`; `taps` is the platform's count of quick taps in one place
-  // (1, 2, ...), as a press's clicks.
-  void TouchDown(const PointerAt& at, int taps);
-  // The finger that is down moved to `at`.
-  void TouchMove(const PointerAt& at);
-  // The finger was lifted at `at`.
-  void TouchUp(const PointerAt& at);
-  // The touch was cancelled: no move, click or lift of it follows.
-  void TouchCancel();
-
-  // The window system's own notice that the pointer left the window, where a platform makes
-  // up a move for it (MadeUpMoves: SDL on X).
-  void LeaveNotice();
-  // Any other event a layer takes from a platform that gives leave notices: nothing for the
-  // view, but the move after it is no longer right behind a notice. Layers whose platform
-  // gives no leave notice need not call it.
-  void OtherEvent();
+  // The next event in arrival order. Events that are none of the view's (kCloseAsked, kShown,
+  // kResized, kOther, ...) count only as something that came between two others.
+  void Feed(const WindowEvent& event);
 
  private:
   struct ClientPoint {
@@ -119,8 +80,20 @@ class InputPipeline {
     friend bool operator==(const ClientPoint&, const ClientPoint&) = default;
   };
 
+  void Move(const WindowEvent& at, std::int16_t buttons);
+  // A button the view does not know (0): only its position counts.
+  void Press(const WindowEvent& at, int button, int clicks);
+  void Release(const WindowEvent& at, int button);
+  void CaptureLost();
+  void TouchDown(const WindowEvent& at);
+  void TouchMove(const WindowEvent& at);
+  void TouchUp(const WindowEvent& at);
+  void TouchCancel();
+  void Typed(const WindowEvent& event);
+  void Key(std::int16_t code);
+
   // Notes where the pointer is; whether that is somewhere else than it already was.
-  bool MovedTo(const PointerAt& at);
+  bool MovedTo(const WindowEvent& at);
   void Act(ClickAction action);
 
   FormEvents* events_ = nullptr;

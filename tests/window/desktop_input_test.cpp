@@ -17,7 +17,7 @@
 namespace radial {
 namespace {
 
-SDL_Event WindowEvent(SDL_WindowEventID what) {
+SDL_Event SdlWindowEvent(SDL_WindowEventID what) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.event = what;
@@ -35,15 +35,15 @@ SDL_Event WindowEvent(SDL_WindowEventID what) {
 // it so). Here: the focus events in between are no input.
 INSTANTIATE_TEST_SUITE_P(Focus, SdlFormsEventTest,
                          testing::Values(EventCase{"ClicksRightAfterTheWindowTakesTheFocus",
-                                                   {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
-                                                    WindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS),
+                                                   {SdlWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+                                                    SdlWindowEvent(SDL_WINDOWEVENT_TAKE_FOCUS),
                                                     LeftDown(1), LeftUp(1), LeftDown(2), LeftUp(2)},
                                                    {"Click", "DblClick"}}),
                          EventCaseName);
 
 // ---- The pointer leaving the window ---------------------------------------------------------
 
-SDL_Event Leave() { return WindowEvent(SDL_WINDOWEVENT_LEAVE); }
+SDL_Event Leave() { return SdlWindowEvent(SDL_WINDOWEVENT_LEAVE); }
 SDL_Event XLeave() { return XEventCopy(XNotice::kLeaveNotify); }
 
 // What SDL 2.26 queues when the pointer leaves. On X (read from SDL's X11 driver, and seen
@@ -89,15 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{
             "OutFastWithTheButtonHeldOnX",
             {LeftDown(1), XLeave(), Motion(600, 200, SDL_BUTTON_LMASK), Leave(),
-             XEventCopy(XNotice::kEnterNotify), WindowEvent(SDL_WINDOWEVENT_ENTER),
+             XEventCopy(XNotice::kEnterNotify), SdlWindowEvent(SDL_WINDOWEVENT_ENTER),
              Motion(600, 210, SDL_BUTTON_LMASK)},
             {"MouseMove(1, 0, 17.51953125, 7.734375)", "MouseMove(1, 0, 17.51953125, 8.125)"}},
         EventCase{"BackInAtItsEntryPointOnX",
                   {XLeave(), Motion(0, 200), Leave(), XEventCopy(XNotice::kEnterNotify),
-                   WindowEvent(SDL_WINDOWEVENT_ENTER), Motion(0, 150)},
+                   SdlWindowEvent(SDL_WINDOWEVENT_ENTER), Motion(0, 150)},
                   {"MouseMove(0, 0, -0.05859375, 5.78125)"}},
         EventCase{"MoveBeforeAnotherWindowEvent",
-                  {Motion(511, 200), WindowEvent(SDL_WINDOWEVENT_EXPOSED)},
+                  {Motion(511, 200), SdlWindowEvent(SDL_WINDOWEVENT_EXPOSED)},
                   {"MouseMove(0, 0, 14.912109375, 7.734375)"}},
         EventCase{"ClickBetweenTheMoveAndTheLeave",
                   {Motion(258, 194), LeftDown(1), LeftUp(1), Leave()},

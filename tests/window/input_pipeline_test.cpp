@@ -1,7 +1,7 @@
-// The input pipeline every window layer feeds: sequences of a layer's input in client pixels
+// The input pipeline every window layer feeds: sequences of a layer's events in client pixels
 // and the view's event procedures they call, in order and in exact view units. One table, run
 // once here for all three layers; each layer's own tests show only that its platform's events
-// reach the pipeline.
+// become the right WindowEvents.
 #include "window/input_pipeline.hpp"
 
 #include <gtest/gtest.h>
@@ -16,59 +16,58 @@
 namespace radial {
 namespace {
 
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-constexpr int kMiddle = 4;
+constexpr int kLeft = kLeftButton;
+constexpr int kRight = kRightButton;
+constexpr int kMiddle = kMiddleButton;
 
-// One input as a layer feeds it.
-struct Step {
-  enum class Kind {
-    kMove,
-    kPress,
-    kRelease,
-    kCaptureLost,
-    kLeaveNotice,
-    kOther,
-    kTyped,
-    kKey,
-    kTouchDown,
-    kTouchMove,
-    kTouchUp,
-    kTouchCancel,
-  };
-  Kind kind;
-  int x = 0;
-  int y = 0;
-  int buttons = 0;  // a move: the buttons held; a press or release: its button
-  int clicks = 0;
-  int shift = 0;
-  const char* text = "";
-  std::int16_t code = 0;
-};
+using Kind = WindowEvent::Kind;
 
-Step Move(int x, int y, int held = 0, int shift = 0) {
-  return {Step::Kind::kMove, x, y, held, 0, shift};
+// One event as a layer records it; its client area is the case's.
+WindowEvent At(Kind kind, int x, int y) {
+  WindowEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  return event;
 }
-Step Down(int x, int y, int clicks = 1, int button = kLeft) {
-  return {Step::Kind::kPress, x, y, button, clicks};
+WindowEvent Of(Kind kind) { return At(kind, 0, 0); }
+
+WindowEvent Move(int x, int y, int held = 0) {
+  WindowEvent event = At(Kind::kMove, x, y);
+  event.buttons = static_cast<std::int16_t>(held);
+  return event;
 }
-Step Up(int x, int y, int button = kLeft) { return {Step::Kind::kRelease, x, y, button}; }
-Step TouchDown(int x, int y, int taps = 1) { return {Step::Kind::kTouchDown, x, y, 0, taps}; }
-Step TouchMove(int x, int y) { return {Step::Kind::kTouchMove, x, y}; }
-Step TouchUp(int x, int y) { return {Step::Kind::kTouchUp, x, y}; }
-Step TouchCancel() { return {Step::Kind::kTouchCancel}; }
-Step CaptureLost() { return {Step::Kind::kCaptureLost}; }
-Step LeaveNotice() { return {Step::Kind::kLeaveNotice}; }
-Step Other() { return {Step::Kind::kOther}; }
-Step Typed(const char* utf8) {
-  Step step{Step::Kind::kTyped};
-  step.text = utf8;
-  return step;
+WindowEvent Down(int x, int y, int clicks = 1, int button = kLeft) {
+  WindowEvent event = At(Kind::kPress, x, y);
+  event.button = button;
+  event.clicks = clicks;
+  return event;
 }
-Step Key(std::int16_t code) {
-  Step step{Step::Kind::kKey};
-  step.code = code;
-  return step;
+WindowEvent Up(int x, int y, int button = kLeft) {
+  WindowEvent event = At(Kind::kRelease, x, y);
+  event.button = button;
+  return event;
+}
+WindowEvent TouchDown(int x, int y, int taps = 1) {
+  WindowEvent event = At(Kind::kTouchDown, x, y);
+  event.clicks = taps;
+  return event;
+}
+WindowEvent TouchMove(int x, int y) { return At(Kind::kTouchMove, x, y); }
+WindowEvent TouchUp(int x, int y) { return At(Kind::kTouchUp, x, y); }
+WindowEvent TouchCancel() { return Of(Kind::kTouchCancel); }
+WindowEvent CaptureLost() { return Of(Kind::kCaptureLost); }
+WindowEvent LeaveNotice() { return Of(Kind::kLeaveNotice); }
+WindowEvent Other() { return Of(Kind::kOther); }
+WindowEvent Typed(const char* utf8) {
+  WindowEvent event = Of(Kind::kTyped);
+  event.SetTyped(utf8);
+  return event;
+}
+WindowEvent Key(std::int16_t code) {
+  WindowEvent event = Of(Kind::kKey);
+  event.code = code;
+  return event;
 }
 
 // Client areas: the designed one, one a window manager made larger (the view whole, Form1's
@@ -80,55 +79,12 @@ constexpr ClientArea kScaleTwo{2 * kClientWidth, 2 * kClientHeight, 2};
 
 struct PipelineCase {
   const char* name;
-  std::vector<Step> steps;
+  std::vector<WindowEvent> steps;
   std::vector<std::string> calls;  // as RecordedEvents writes them
   ClientArea area = kDesigned;
 };
 
 void PrintTo(const PipelineCase& pipeline_case, std::ostream* out) { *out << pipeline_case.name; }
-
-void Feed(InputPipeline& input, const Step& step, const ClientArea& area) {
-  const PointerAt at{step.x, step.y, area};
-  const auto buttons = static_cast<std::int16_t>(step.buttons);
-  switch (step.kind) {
-    case Step::Kind::kMove:
-      input.Move(at, buttons, static_cast<std::int16_t>(step.shift));
-      break;
-    case Step::Kind::kPress:
-      input.Press(at, step.buttons, step.clicks);
-      break;
-    case Step::Kind::kRelease:
-      input.Release(at, step.buttons);
-      break;
-    case Step::Kind::kCaptureLost:
-      input.CaptureLost();
-      break;
-    case Step::Kind::kLeaveNotice:
-      input.LeaveNotice();
-      break;
-    case Step::Kind::kOther:
-      input.OtherEvent();
-      break;
-    case Step::Kind::kTyped:
-      input.Typed(step.text);
-      break;
-    case Step::Kind::kKey:
-      input.Key(step.code);
-      break;
-    case Step::Kind::kTouchDown:
-      input.TouchDown(at, step.clicks);
-      break;
-    case Step::Kind::kTouchMove:
-      input.TouchMove(at);
-      break;
-    case Step::Kind::kTouchUp:
-      input.TouchUp(at);
-      break;
-    case Step::Kind::kTouchCancel:
-      input.TouchCancel();
-      break;
-  }
-}
 
 class InputPipelineTest : public testing::TestWithParam<PipelineCase> {};
 
@@ -136,7 +92,10 @@ TEST_P(InputPipelineTest, CallsTheViewsProceduresInOrder) {
   RecordedEvents view;
   InputPipeline input;
   input.Attach(view);
-  for (const Step& step : GetParam().steps) Feed(input, step, GetParam().area);
+  for (WindowEvent step : GetParam().steps) {
+    step.area = GetParam().area;
+    input.Feed(step);
+  }
   EXPECT_EQ(view.calls, GetParam().calls);
 }
 
@@ -166,9 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
         PipelineCase{"MovesOffTheClientAreNotTheViews",
                      {Move(-1, 5), Move(512, 100), Move(100, 384), Move(100, -1)},
                      {}},
-        PipelineCase{"ButtonsAndShiftReachTheMoveAsTheyAre",
-                     {Move(2, 2, kLeft | kMiddle, 3)},
-                     {"MouseMove(5, 3, 0, 0)"}},
+        // The shift state is none of the view's: its procedure does not read it.
+        PipelineCase{"ButtonsReachTheMoveAsTheyAreAndNoShiftState",
+                     {Move(2, 2, kLeft | kMiddle)},
+                     {"MouseMove(5, 0, 0, 0)"}},
         // A client pixel counts as the view pixel it lies in, rounded down also left of and
         // above the client area.
         PipelineCase{
@@ -206,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         PipelineCase{"AMoveToWhereThePointerWasIsNone",
                      {Move(kCentreX, kCentreY), Move(kCentreX, kCentreY)},
                      {"MouseMove(0, 0, 7.5, 7.5)"}},
-        PipelineCase{"OtherButtonsOrShiftInPlaceAreNoMove",
-                     {Move(kCentreX, kCentreY), Move(kCentreX, kCentreY, kLeft, 1)},
+        PipelineCase{"OtherButtonsInPlaceAreNoMove",
+                     {Move(kCentreX, kCentreY), Move(kCentreX, kCentreY, kLeft)},
                      {"MouseMove(0, 0, 7.5, 7.5)"}},
         PipelineCase{
             "AMoveBackToAnEarlierPlaceIsAMove",
@@ -258,10 +218,10 @@ PipelineCase Beside(PipelineCase pipeline_case) {
   pipeline_case.area = kLarger;
   return pipeline_case;
 }
-Step DownOn(int clicks) { return Down(kCentreX, kCentreY, clicks); }
-Step UpOn() { return Up(kCentreX, kCentreY); }
-Step DownBeside(int clicks) { return Down(kBesideX, kBesideY, clicks); }
-Step UpBeside() { return Up(kBesideX, kBesideY); }
+WindowEvent DownOn(int clicks) { return Down(kCentreX, kCentreY, clicks); }
+WindowEvent UpOn() { return Up(kCentreX, kCentreY); }
+WindowEvent DownBeside(int clicks) { return Down(kBesideX, kBesideY, clicks); }
+WindowEvent UpBeside() { return Up(kBesideX, kBesideY); }
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, InputPipelineTest,
@@ -383,6 +343,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {LeaveNotice(), Move(kCentreX, kCentreY), Other(), Move(kQuarterX, kQuarterY),
                       LeaveNotice(), LeaveNotice(), Move(kThreeQuarterX, kThreeQuarterY)},
                      {"MouseMove(0, 0, 3.75, 3.75)"}},
+        // What the window itself is told comes between the notice and the move too.
+        PipelineCase{"AWindowEventBehindTheNoticeEndsIt",
+                     {LeaveNotice(), Of(Kind::kShown), Move(kCentreX, kCentreY), LeaveNotice(),
+                      Of(Kind::kResized), Move(kQuarterX, kQuarterY)},
+                     {"MouseMove(0, 0, 7.5, 7.5)", "MouseMove(0, 0, 3.75, 3.75)"}},
         PipelineCase{
             "AKeyOrAButtonBehindTheNoticeEndsIt",
             {LeaveNotice(), Key(43), Move(kCentreX, kCentreY), LeaveNotice(),

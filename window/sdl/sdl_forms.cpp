@@ -52,22 +52,13 @@ std::optional<std::int16_t> ControlKeyCode(SDL_Keycode key) {
   }
 }
 
-// The forms run time's mouse-button state: left 1, right 2, middle 4.
+// The forms run time's mouse-button state.
 std::int16_t ButtonState(Uint32 sdl_buttons) {
-  std::int16_t state = 0;
-  if (sdl_buttons & SDL_BUTTON_LMASK) state |= 1;
-  if (sdl_buttons & SDL_BUTTON_RMASK) state |= 2;
-  if (sdl_buttons & SDL_BUTTON_MMASK) state |= 4;
-  return state;
-}
-
-// The forms run time's shift state: Shift 1, Ctrl 2, Alt 4.
-std::int16_t ShiftState(SDL_Keymod modifiers) {
-  std::int16_t state = 0;
-  if (modifiers & KMOD_SHIFT) state |= 1;
-  if (modifiers & KMOD_CTRL) state |= 2;
-  if (modifiers & KMOD_ALT) state |= 4;
-  return state;
+  int state = 0;
+  if (sdl_buttons & SDL_BUTTON_LMASK) state |= kLeftButton;
+  if (sdl_buttons & SDL_BUTTON_RMASK) state |= kRightButton;
+  if (sdl_buttons & SDL_BUTTON_MMASK) state |= kMiddleButton;
+  return static_cast<std::int16_t>(state);
 }
 
 // The forms run time's number of a mouse button (as in the button state), 0 for the buttons
@@ -75,11 +66,11 @@ std::int16_t ShiftState(SDL_Keymod modifiers) {
 int FormsButton(Uint8 sdl_button) {
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
-      return 1;
+      return kLeftButton;
     case SDL_BUTTON_RIGHT:
-      return 2;
+      return kRightButton;
     case SDL_BUTTON_MIDDLE:
-      return 4;
+      return kMiddleButton;
     default:
       return 0;
   }
@@ -102,9 +93,6 @@ SDL_Rect VisibleInnerArea(const SDL_Surface& target, int scale) {
   SDL_IntersectRect(&inner, &client, &visible);
   return visible;
 }
-
-// The pause clock's reading (SteadyPauseClock), on which refreshes fall.
-std::chrono::nanoseconds SteadyNow() { return std::chrono::steady_clock::now().time_since_epoch(); }
 
 std::string SdlFailure(const char* call) {
   return std::string(call) + " failed: " + SDL_GetError();
@@ -341,44 +329,32 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
 
 // ---- The services -----------------------------------------------------------------------
 
-void SdlForms::Attach(FormEvents& events) {
-  events_ = &events;
-  input_.Attach(events);
+void SdlForms::Attached() {
   // Under X the leave notices tell SDL's made-up moves from real ones (window/input.hpp).
   QueueTheWindowSystemsEvents();
 }
 
-const IPictureDisp& SdlForms::ImagePicture(int number) {
-  if (number < 1 || number > kFrameCount) {
-    RaiseRunTimeError("there is no frame holder Image" + std::to_string(number));
-  }
+const IPictureDisp* SdlForms::HolderPicture(int number) {
   const Picture& picture = images_[static_cast<std::size_t>(number - 1)];
-  if (picture.empty()) {
-    RaiseRunTimeError("frame holder Image" + std::to_string(number) + " carries no picture");
-  }
-  return picture;
+  return picture.empty() ? nullptr : &picture;
 }
 
-void SdlForms::SetPicture(const IPictureDisp* picture) { picture_ = picture; }
-
 void SdlForms::DoEvents() {
-  assert(events_ != nullptr && "the event procedures are attached before the first pump");
   // The first frame goes out before the events that showing the window brings (focus, the
   // window manager's properties), which cost SDL round trips to the server to take in.
-  if (painted_ == nullptr && picture_ != nullptr) Repaint();
+  if (painted() == nullptr && picture() != nullptr) Repaint();
   QueueSignalledQuit();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Dispatch(event);
-  // Nothing goes to a screen that shows nothing of the window; once it is shown again, its
-  // exposure repaints it whole. A changed picture waits for the next refresh when this one has
-  // had its present.
-  if (ViewHidden()) return;
-  if (window_damaged_ ||
-      (picture_ != painted_ && present_.MayPresent(SteadyNow(), refresh_interval_))) {
-    Repaint();
-  } else if (presenter_ && !presenter_->ShowWaiting(*canvas_)) {
-    RaiseRunTimeError(SdlFailure("the window's buffer"));
+  // One at a time, as SDL hands them over: an event procedure that ends the program leaves the
+  // rest in SDL's queue.
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+      ReadRefreshInterval();
+    }
+    Record(Translated(event));
+    DispatchRecorded();
   }
+  Present();
 }
 
 void SdlForms::GatherEvents() {
@@ -400,7 +376,7 @@ void SdlForms::ReadRefreshInterval() {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
-  refresh_interval_ = RefreshIntervalOf(known ? mode.refresh_rate : 0);
+  SetRefreshInterval(RefreshIntervalOf(known ? mode.refresh_rate : 0));
 }
 
 void SdlForms::Cls() {
@@ -408,10 +384,8 @@ void SdlForms::Cls() {
     RaiseRunTimeError(SdlFailure("Cls: SDL_FillRect"));
   }
   // The view covers the surface, so nothing visible changes; the next repaint composes it.
-  window_damaged_ = true;
+  Damage();
 }
-
-void SdlForms::End() { throw ProgramEnded{}; }
 
 void SdlForms::RaiseRunTimeError(std::string_view what) {
   ReportRunTimeError(what, window_.get());
@@ -420,7 +394,9 @@ void SdlForms::RaiseRunTimeError(std::string_view what) {
 
 // ---- Events -----------------------------------------------------------------------------
 
-void SdlForms::Dispatch(const SDL_Event& event) {
+WindowEvent SdlForms::Translated(const SDL_Event& event) const {
+  using Kind = WindowEvent::Kind;
+  WindowEvent translated;
   switch (event.type) {
     case SDL_QUIT:  // also SIGINT and SIGTERM (quit_signals.hpp)
       if (presenter_ && presenter_->ConnectionError() != 0) {
@@ -431,64 +407,75 @@ void SdlForms::Dispatch(const SDL_Event& event) {
         std::fprintf(stderr, "%s\n", RunTimeErrorLine(what).c_str());
         throw RunTimeError(what);
       }
-      Cls();
-      End();
+      translated.kind = Kind::kCloseAsked;
+      break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        Cls();
-        End();
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          translated.kind = Kind::kCloseAsked;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          translated.kind = Kind::kShown;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          translated.kind = Kind::kResized;
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          translated.kind = Kind::kHidden;
+          break;
+        default:
+          break;
       }
-      if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadRefreshInterval();
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SHOWN ||
-          event.window.event == SDL_WINDOWEVENT_RESTORED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        window_damaged_ = true;
-      }
-      input_.OtherEvent();
       break;
     case SDL_TEXTINPUT:
-      input_.Typed(event.text.text);
+      translated.kind = Kind::kTyped;
+      translated.SetTyped(event.text.text);
       break;
     case SDL_KEYDOWN:  // repeats included, as the system sends them
+      // Any other key's character comes as text.
       if (const auto code = ControlKeyCode(event.key.keysym.sym)) {
-        input_.Key(*code);
-      } else {
-        input_.OtherEvent();  // its character comes as text
+        translated.kind = Kind::kKey;
+        translated.code = *code;
       }
       break;
     case SDL_MOUSEMOTION:
-      input_.Move(At(event.motion.x, event.motion.y), ButtonState(event.motion.state),
-                  ShiftState(SDL_GetModState()));
+      translated = PointerEvent(Kind::kMove, event.motion.x, event.motion.y);
+      translated.buttons = ButtonState(event.motion.state);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      input_.Press(At(event.button.x, event.button.y), FormsButton(event.button.button),
-                   event.button.clicks);
+      translated = PointerEvent(Kind::kPress, event.button.x, event.button.y);
+      translated.button = FormsButton(event.button.button);
+      translated.clicks = event.button.clicks;
       break;
     case SDL_MOUSEBUTTONUP:
-      input_.Release(At(event.button.x, event.button.y), FormsButton(event.button.button));
+      translated = PointerEvent(Kind::kRelease, event.button.x, event.button.y);
+      translated.button = FormsButton(event.button.button);
       break;
     default:
       // Under X the leave notices tell SDL's made-up moves from real ones (window/input.hpp).
-      if (IsXLeaveNotice(event)) {
-        input_.LeaveNotice();
-      } else {
-        input_.OtherEvent();
-      }
+      if (IsXLeaveNotice(event)) translated.kind = Kind::kLeaveNotice;
       break;
   }
+  translated.time = event.common.timestamp;
+  return translated;
 }
 
 // A point SDL gives in the window's points, as the first client pixel of that point, in the
 // client area at the size the window has now: a window manager may have made it larger
 // (showing the view's lower half and the form around it) or smaller.
-PointerAt SdlForms::At(int point_x, int point_y) const {
+WindowEvent SdlForms::PointerEvent(WindowEvent::Kind kind, int point_x, int point_y) const {
   int points_wide = 0;
   int points_high = 0;
   SDL_GetWindowSize(window_.get(), &points_wide, &points_high);
-  return {point_x * point_scale_,
-          point_y * point_scale_,
-          {points_wide * point_scale_, points_high * point_scale_, scale_}};
+  WindowEvent event;
+  event.kind = kind;
+  event.x = point_x * point_scale_;
+  event.y = point_y * point_scale_;
+  event.area = {points_wide * point_scale_, points_high * point_scale_, scale_};
+  return event;
 }
 
 // ---- Painting ---------------------------------------------------------------------------
@@ -511,14 +498,27 @@ SDL_Surface* SdlForms::Target() {
   return target;
 }
 
+// The picture set since the last time, or the whole window where it needs drawing; otherwise,
+// on Wayland, a buffer the compositor was not ready for.
+void SdlForms::Present() {
+  // Nothing goes to a screen that shows nothing of the window; once it is shown again, its
+  // exposure repaints it whole.
+  if (ViewHidden()) return;
+  if (damaged() || PresentDue()) {
+    Repaint();
+  } else if (presenter_ && !presenter_->ShowWaiting(*canvas_)) {
+    RaiseRunTimeError(SdlFailure("the window's buffer"));
+  }
+}
+
 void SdlForms::Repaint() {
-  if (presenter_ && window_damaged_ && !FitCanvasToTheWindow()) {
+  if (presenter_ && damaged() && !FitCanvasToTheWindow()) {
     RaiseRunTimeError(SdlFailure("SDL_CreateRGBSurfaceWithFormat"));
   }
   SDL_Surface* target = Target();
 
   const SDL_Rect visible_inner = VisibleInnerArea(*target, scale_);
-  const bool whole_window = window_damaged_;
+  const bool whole_window = damaged();
   if (whole_window) DrawView(*target);
   DrawPicture(*target, visible_inner);
 
@@ -539,9 +539,7 @@ void SdlForms::Repaint() {
       RaiseRunTimeError(SdlFailure("SDL_UpdateWindowSurfaceRects"));
     }
   }
-  window_damaged_ = false;
-  painted_ = picture_;
-  present_.Presented(SteadyNow());
+  Presented();
 }
 
 // Form1's surface, then the view's sunken edge over it, each view pixel of it scale x scale
@@ -570,14 +568,8 @@ void SdlForms::DrawView(SDL_Surface& target) {
 // inner area, on the background wherever the picture does not reach. At a scale above 1 each
 // picture pixel is copied as a block (scaled_copy.hpp); at 1 it is one plain blit.
 void SdlForms::DrawPicture(SDL_Surface& target, const SDL_Rect& visible_inner) {
-  SDL_Surface* picture_surface = nullptr;
-  if (picture_ != nullptr) {
-    const auto* picture = dynamic_cast<const Picture*>(picture_);
-    if (picture == nullptr || picture->empty()) {
-      RaiseRunTimeError("the view's picture was not made by this window");
-    }
-    picture_surface = picture->surface();
-  }
+  const Picture* picture = PictureToShow<Picture>();
+  SDL_Surface* picture_surface = picture != nullptr ? picture->surface() : nullptr;
 
   SDL_SetClipRect(&target, &visible_inner);
   const bool covered = picture_surface != nullptr &&

@@ -1,6 +1,6 @@
 // The forms run time over SDL2: the window Form1 with its frame view Picture1 and the frame
-// holders Image1 to Image12, the event pump that turns SDL's events into the view's event
-// procedures, and painting the view into the window's own surface.
+// holders Image1 to Image12 on the forms core (forms_core.hpp), the event pump that turns SDL's
+// events into WindowEvents, and painting the view into the window's own surface.
 #pragma once
 
 #include <chrono>
@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "player/forms.hpp"
+#include "window/forms_core.hpp"
 #include "window/geometry.hpp"
-#include "window/input_pipeline.hpp"
-#include "window/present_policy.hpp"
 #include "window/sdl/picture.hpp"
 #include "window/sdl/wayland_presenter.hpp"
 #include "window/sdl/x_connection.hpp"
 #include "window/sdl/x_window_manager.hpp"
+#include "window/window_event.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -46,7 +46,7 @@ struct WindowDeleter {
 };
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 
-class SdlForms final : public Forms {
+class SdlForms final : public FormsCore {
  public:
   // Called once the window is built and before it is shown, so the frames can be decoded
   // while SDL starts; what it throws ends start-up with the window never shown.
@@ -62,9 +62,6 @@ class SdlForms final : public Forms {
   SdlForms(const SdlForms&) = delete;
   SdlForms& operator=(const SdlForms&) = delete;
 
-  void Attach(FormEvents& events) override;
-  const IPictureDisp& ImagePicture(int number) override;
-  void SetPicture(const IPictureDisp* picture) override;
   void DoEvents() override;
   // Moves the window system's pending events into SDL's queue, where SDL notes when each came
   // (the time a click counts from, for double-clicks). Handles none of them: only DoEvents
@@ -74,22 +71,25 @@ class SdlForms final : public Forms {
   // `longest` has passed, asleep on the window system's connection; true for an event. Handles
   // none of them. The pause's sleeper calls it.
   bool WaitForEvent(std::chrono::milliseconds longest);
-  // The refresh of the display the window is on, as SDL's display mode says (60 a second where
-  // it does not), read again when the window moves to another display.
-  std::chrono::nanoseconds RefreshInterval() override { return refresh_interval_; }
   // Minimised or hidden: the window system says nothing of it can be seen.
   bool ViewHidden() override;
   void Cls() override;
-  [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
 
   SDL_Window* window() const { return window_.get(); }
   int scale() const { return scale_; }  // client pixels per view pixel, across and down
 
  private:
-  void Dispatch(const SDL_Event& event);
-  PointerAt At(int point_x, int point_y) const;
+  void Attached() override;
+  const IPictureDisp* HolderPicture(int number) override;
+  void Present() override;
+
+  // The one switch from SDL's events to the window's.
+  WindowEvent Translated(const SDL_Event& event) const;
+  WindowEvent PointerEvent(WindowEvent::Kind kind, int point_x, int point_y) const;
   void Repaint();
+  // The refresh of the display the window is on, as SDL's display mode says (60 a second
+  // where it does not), read again when the window moves to another display.
   void ReadRefreshInterval();
   bool FitCanvasToTheWindow();
   SDL_Surface* Target();
@@ -109,13 +109,6 @@ class SdlForms final : public Forms {
   std::unique_ptr<WaylandPresenter> presenter_;
   FrameHolders images_;
   SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
-  FormEvents* events_ = nullptr;
-  InputPipeline input_;
-  const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
-  const IPictureDisp* painted_ = nullptr;  // the picture the window shows
-  bool window_damaged_ = true;  // the whole window needs drawing: not yet drawn, or exposed
-  std::chrono::nanoseconds refresh_interval_ = kDefaultRefreshInterval;
-  PresentPolicy present_;  // at most one present per refresh
 };
 
 }  // namespace radial

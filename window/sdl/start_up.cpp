@@ -1,5 +1,6 @@
 // The start-up sequence: the environment's settings, the probe of the X display they depend
-// on, and the program's parts started in order.
+// on, the program's parts started in order, and the layer as the program's run takes it
+// (window/program.hpp).
 #include "window/sdl/start_up.hpp"
 
 #include <SDL.h>
@@ -11,15 +12,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "data/identity.hpp"
+#include "window/program.hpp"
+#include "window/sdl/pause_sleeper.hpp"
 #include "window/sdl/picture.hpp"
+#include "window/sdl/quit_signals.hpp"
+#include "window/sdl/report.hpp"
 
 namespace radial {
 namespace {
@@ -150,5 +158,45 @@ StartedProgram::StartedProgram(std::span<const EmbeddedFrame, kFrameCount> frame
                                const BackgroundDecoding::Launcher& launch)
     : decoding_(frames, kPictureLayout, launch),
       platform_([this] { return HoldFrames(decoding_.Take()); }) {}
+
+// ---- The layer as the program's run takes it ----------------------------------------------
+
+namespace {
+
+class SdlLayer final : public StartedLayer {
+ public:
+  explicit SdlLayer(std::span<const EmbeddedFrame, kFrameCount> frames)
+      : program_(frames),
+        sleeper_([this] { program_.platform().GatherEvents(); },
+                 [this](std::chrono::milliseconds longest) {
+                   return program_.platform().WaitForEvent(longest);
+                 }) {}
+  Forms& forms() override { return program_.platform(); }
+  PauseSleeper& sleeper() override { return sleeper_; }
+  void ShowRunTimeError(const char* what) override {
+    ReportRunTimeError(what, program_.platform().window());
+  }
+
+ private:
+  // First, before anything that can wait: SIGINT and SIGTERM end even a start that hangs.
+  QuitSignals quit_signals_;
+  // Decoding and SDL's X start each take about as long as the other, and the machine has a
+  // core for each. Joined before the window shows; the player's thread is this one alone.
+  StartedProgram program_;
+  MonotonicPauseSleeper sleeper_;  // made on the thread that sleeps: this one
+};
+
+}  // namespace
+
+std::unique_ptr<StartedLayer> StartLayer(std::span<const EmbeddedFrame, kFrameCount> frames,
+                                         PauseClock& /*clock*/) {
+  return std::make_unique<SdlLayer>(frames);
+}
+
+void ShowStartupFailure(const StartupError& error) {
+  std::fprintf(stderr, "%s\n", StartupFailureLine(error).c_str());
+}
+
+void ShowFailure(const char* what) { ReportRunTimeError(what, nullptr); }
 
 }  // namespace radial

@@ -21,6 +21,7 @@ void radial_page_failed(const char* line);
 void radial_page_take_turn();
 
 // What page_library.js records for the program: a finger on the view, or the page's new width.
-// `forms` is the PageForms radial_page_open was given; x and y are client pixels.
-void radial_page_record(void* forms, int kind, int x, int y, int taps);
+// `forms` is the PageForms radial_page_open was given; x and y are client pixels; `time` is the
+// event's timeStamp, in milliseconds.
+void radial_page_record(void* forms, int kind, int x, int y, int taps, double time);
 }

@@ -1,7 +1,6 @@
 // The page's forms run time: the canvas taken as Form1 and fitted to the page's width, the
-// html5.h callbacks that record the browser's events (with what page_library.js records: the
-// fingers, the page's width), the one switch that turns recorded events into input pipeline
-// calls, and painting the view.
+// html5.h callbacks that record the browser's events as WindowEvents (with what
+// page_library.js records: the fingers, the page's width), and painting the view.
 #include "window/web/page_forms.hpp"
 
 #include <emscripten.h>
@@ -39,15 +38,6 @@ bool IsOneCharacter(std::string_view key) {
   return starts == 1;
 }
 
-// The forms run time's shift state: Shift 1, Ctrl 2, Alt 4.
-std::int16_t ShiftState(const EmscriptenMouseEvent& event) {
-  std::int16_t state = 0;
-  if (event.shiftKey) state |= 1;
-  if (event.ctrlKey) state |= 2;
-  if (event.altKey) state |= 4;
-  return state;
-}
-
 using Rect = ViewRect;
 
 Rect Scaled(const Rect& view_rect, int scale) {
@@ -68,27 +58,26 @@ constexpr Rect kVisibleInner{kInnerLeft, kInnerTop,
 // What a keydown's `key` types into the view: nothing for a key that types no character
 // (Shift, F5, Tab, arrows, a dead key), the KeyPress code of Escape, Enter and Backspace, and
 // every other key as the one character it types, whichever keyboard it comes from.
-bool KeyTypesIntoView(std::string_view key) {
-  return ControlKeyCode(key).has_value() || IsOneCharacter(key);
+std::optional<WindowEvent> KeyEvent(std::string_view key) {
+  WindowEvent event;
+  if (const auto code = ControlKeyCode(key)) {
+    event.kind = WindowEvent::Kind::kKey;
+    event.code = *code;
+  } else if (IsOneCharacter(key)) {
+    event.kind = WindowEvent::Kind::kTyped;
+    event.SetTyped(key);
+  } else {
+    return std::nullopt;
+  }
+  return event;
+}
+
+// The page's milliseconds (a timeStamp, from the page's start) on the event clock, which wraps.
+std::uint32_t EventTime(double milliseconds) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(milliseconds));
 }
 
 }  // namespace
-
-// ---- The recorded events ----------------------------------------------------------------
-
-void PageEventQueue::Push(const PageEvent& event) {
-  if (count_ == kCapacity) return;
-  ring_[static_cast<std::size_t>((first_ + count_) % kCapacity)] = event;
-  ++count_;
-}
-
-bool PageEventQueue::Pop(PageEvent& event) {
-  if (count_ == 0) return false;
-  event = ring_[static_cast<std::size_t>(first_)];
-  first_ = (first_ + 1) % kCapacity;
-  --count_;
-  return true;
-}
 
 // ---- Start-up ---------------------------------------------------------------------------
 
@@ -135,7 +124,7 @@ void PageForms::Fit() {
   const FittedView fitted = FitViewToWidth(radial_page_density(), radial_page_usable_width());
   scale_ = fitted.scale;
   radial_page_size(kClientWidth * scale_, kClientHeight * scale_, fitted.width);
-  damaged_ = true;
+  Damage();
 }
 
 // ---- Recording, as the browser's events arrive: nothing else happens here ---------------
@@ -143,53 +132,71 @@ void PageForms::Fit() {
 int PageForms::OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* forms) {
   // Ctrl and Cmd with a key are the browser's (Ctrl and + zooms), as on the desktop they
   // type no text.
-  if (event->ctrlKey || event->metaKey || !KeyTypesIntoView(event->key)) return EM_FALSE;
-  if (radial_page_key_is_programs() == 0) return EM_FALSE;
-  PageEvent recorded;
-  recorded.kind = PageEvent::Kind::kKey;
-  std::strncpy(recorded.key.data(), event->key, recorded.key.size() - 1);
-  static_cast<PageForms*>(forms)->queue_.Push(recorded);
+  if (event->ctrlKey || event->metaKey) return EM_FALSE;
+  std::optional<WindowEvent> recorded = KeyEvent(event->key);
+  if (!recorded || radial_page_key_is_programs() == 0) return EM_FALSE;
+  recorded->time = EventTime(event->timestamp);
+  static_cast<PageForms*>(forms)->Record(*recorded);
   return EM_TRUE;  // taken: no quick find on "/", no going back on Backspace
 }
 
 int PageForms::OnMouse(int type, const EmscriptenMouseEvent* event, void* forms) {
   // A touch the browser made mouse events of anyway has reached the program as a finger.
   if (radial_page_mouse_from_touch() != 0) return EM_FALSE;
-  PageEvent recorded;
-  radial_page_event_point(&recorded.x, &recorded.y);
-  // The page numbers the buttons left 0, middle 1, right 2; the view's button state counts
-  // them left 1, right 2, middle 4.
-  constexpr int kViewsButton[] = {1, 4, 2};
-  recorded.button = event->button >= 0 && event->button <= 2 ? kViewsButton[event->button] : 0;
+  auto& page = *static_cast<PageForms*>(forms);
+  int x = 0;
+  int y = 0;
+  radial_page_event_point(&x, &y);
+  // The page numbers the buttons left 0, middle 1, right 2, and its `buttons` held left 1,
+  // right 2, middle 4.
+  constexpr int kViewsButton[] = {kLeftButton, kMiddleButton, kRightButton};
+  const int button = event->button >= 0 && event->button <= 2 ? kViewsButton[event->button] : 0;
+  WindowEvent recorded;
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      recorded.kind = PageEvent::Kind::kPress;
+      recorded = page.PointerEvent(WindowEvent::Kind::kPress, x, y, event->timestamp);
+      recorded.button = button;
       recorded.clicks = radial_page_press_count();
       break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
-      recorded.kind = PageEvent::Kind::kRelease;
+      recorded = page.PointerEvent(WindowEvent::Kind::kRelease, x, y, event->timestamp);
+      recorded.button = button;
       break;
     default:
-      recorded.kind = PageEvent::Kind::kMove;
-      recorded.buttons = static_cast<std::int16_t>(event->buttons & 7);
-      recorded.shift = ShiftState(*event);
+      recorded = page.PointerEvent(WindowEvent::Kind::kMove, x, y, event->timestamp);
+      recorded.buttons =
+          static_cast<std::int16_t>(event->buttons & (kLeftButton | kRightButton | kMiddleButton));
       break;
   }
-  static_cast<PageForms*>(forms)->queue_.Push(recorded);
+  page.Record(recorded);
   return EM_FALSE;  // a press still focuses the canvas
+}
+
+void PageForms::RecordFromPage(int kind, int x, int y, int taps, double time) {
+  // The kinds as page_library.js numbers them.
+  constexpr WindowEvent::Kind kKinds[] = {
+      WindowEvent::Kind::kTouchDown, WindowEvent::Kind::kTouchMove, WindowEvent::Kind::kTouchUp,
+      WindowEvent::Kind::kTouchCancel, WindowEvent::Kind::kResized};
+  if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return;
+  WindowEvent recorded = PointerEvent(kKinds[kind], x, y, time);
+  recorded.clicks = taps;
+  Record(recorded);
+}
+
+// The canvas is the client area, at its designed size times the scale.
+WindowEvent PageForms::PointerEvent(WindowEvent::Kind kind, int x, int y, double time) const {
+  WindowEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  event.area = {kClientWidth * scale_, kClientHeight * scale_, scale_};
+  event.time = EventTime(time);
+  return event;
 }
 
 // ---- The services -----------------------------------------------------------------------
 
-void PageForms::Attach(FormEvents& events) {
-  events_ = &events;
-  input_.Attach(events);
-}
-
-const IPictureDisp& PageForms::ImagePicture(int number) {
-  if (number < 1 || number > kFrameCount) {
-    RaiseRunTimeError("there is no frame holder Image" + std::to_string(number));
-  }
+const IPictureDisp* PageForms::HolderPicture(int number) {
   PagePicture& picture = images_[static_cast<std::size_t>(number - 1)];
   if (picture.slot < 0 && pixels_) {
     // Copying a frame into a canvas of its own takes a few milliseconds: done as the loading
@@ -198,19 +205,12 @@ const IPictureDisp& PageForms::ImagePicture(int number) {
     radial_page_store_frame(picture.slot, pixels_->Frame(picture.slot), kFrameWidth, kFrameHeight);
     if (++frames_in_page_ == kFrameCount) pixels_.reset();
   }
-  if (picture.slot < 0) {
-    RaiseRunTimeError("frame holder Image" + std::to_string(number) + " carries no picture");
-  }
-  return picture;
+  return picture.empty() ? nullptr : &picture;
 }
 
-void PageForms::SetPicture(const IPictureDisp* picture) { picture_ = picture; }
-
 void PageForms::DoEvents() {
-  assert(events_ != nullptr && "the event procedures are attached before the first pump");
-  PageEvent event;
-  while (queue_.Pop(event)) Dispatch(event);
-  if (damaged_ || picture_ != painted_) Repaint();
+  DispatchRecorded();
+  Present();
   main_thread_.TakeTurnIfDue();
 }
 
@@ -218,10 +218,8 @@ void PageForms::Cls() {
   // The form's own surface, cleared; on the page nothing covers it again once the program has
   // ended, so the view is gone with it.
   Fill(Scaled({0, 0, kClientWidth, kClientHeight}, scale_), kButtonFace);
-  damaged_ = true;
+  Damage();
 }
-
-void PageForms::End() { throw ProgramEnded{}; }
 
 void PageForms::RaiseRunTimeError(std::string_view what) {
   const std::string line = RunTimeErrorLine(what);
@@ -230,58 +228,17 @@ void PageForms::RaiseRunTimeError(std::string_view what) {
   throw RunTimeError(what);
 }
 
-// ---- Events -----------------------------------------------------------------------------
-
-void PageForms::Dispatch(const PageEvent& event) {
-  switch (event.kind) {
-    case PageEvent::Kind::kKey: {
-      const std::string_view key(event.key.data());
-      if (const auto code = ControlKeyCode(key)) {
-        input_.Key(*code);
-      } else {
-        input_.Typed(key);
-      }
-      break;
-    }
-    case PageEvent::Kind::kMove:
-      input_.Move(At(event.x, event.y), event.buttons, event.shift);
-      break;
-    case PageEvent::Kind::kPress:
-      input_.Press(At(event.x, event.y), event.button, event.clicks);
-      break;
-    case PageEvent::Kind::kRelease:
-      input_.Release(At(event.x, event.y), event.button);
-      break;
-    case PageEvent::Kind::kTouchDown:
-      input_.TouchDown(At(event.x, event.y), event.clicks);
-      break;
-    case PageEvent::Kind::kTouchMove:
-      input_.TouchMove(At(event.x, event.y));
-      break;
-    case PageEvent::Kind::kTouchUp:
-      input_.TouchUp(At(event.x, event.y));
-      break;
-    case PageEvent::Kind::kTouchCancel:
-      input_.TouchCancel();
-      break;
-    case PageEvent::Kind::kResized:
-      Fit();
-      break;
-  }
-}
-
-// The canvas is the client area, at its designed size times the scale.
-PointerAt PageForms::At(int x, int y) const {
-  return {x, y, {kClientWidth * scale_, kClientHeight * scale_, scale_}};
-}
-
 // ---- Painting ---------------------------------------------------------------------------
 
+// The picture set since the last time, or the whole canvas where it needs drawing.
+void PageForms::Present() {
+  if (damaged() || PictureChanged()) Repaint();
+}
+
 void PageForms::Repaint() {
-  if (damaged_) DrawView();
+  if (damaged()) DrawView();
   DrawPicture();
-  damaged_ = false;
-  painted_ = picture_;
+  Presented();
 }
 
 // Form1's surface, then the view's sunken edge over it, as the desktop draws it.
@@ -293,13 +250,7 @@ void PageForms::DrawView() {
 // The inner area: the picture at its own size from the inner top-left corner, clipped to the
 // inner area, on the background wherever the picture does not reach.
 void PageForms::DrawPicture() {
-  const PagePicture* picture = nullptr;
-  if (picture_ != nullptr) {
-    picture = dynamic_cast<const PagePicture*>(picture_);
-    if (picture == nullptr || picture->slot < 0) {
-      RaiseRunTimeError("the view's picture was not made by this window");
-    }
-  }
+  const PagePicture* picture = PictureToShow<PagePicture>();
   const int width = picture != nullptr ? std::min(picture->Width(), kVisibleInner.width) : 0;
   const int height = picture != nullptr ? std::min(picture->Height(), kVisibleInner.height) : 0;
   if (width < kVisibleInner.width || height < kVisibleInner.height) {
@@ -313,12 +264,6 @@ void PageForms::DrawPicture() {
 }  // namespace radial
 
 extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_record(void* forms, int kind, int x, int y,
-                                                        int taps) {
-  if (kind < 0 || kind > static_cast<int>(radial::PageEvent::Kind::kResized)) return;
-  radial::PageEvent recorded;
-  recorded.kind = static_cast<radial::PageEvent::Kind>(kind);
-  recorded.x = x;
-  recorded.y = y;
-  recorded.clicks = taps;
-  static_cast<radial::PageForms*>(forms)->Record(recorded);
+                                                        int taps, double time) {
+  static_cast<radial::PageForms*>(forms)->RecordFromPage(kind, x, y, taps, time);
 }

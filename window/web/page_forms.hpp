@@ -1,8 +1,8 @@
 // The forms run time in a browser page: the window Form1 as the page's canvas, with its frame
-// view Picture1 and the frame holders Image1 to Image12, the browser's input events recorded
-// as they arrive and handed to the view's event procedures in DoEvents, and painting into the
-// canvas. The canvas's drawing is done by the page's script (page_library.js); this class
-// decides what is drawn where.
+// view Picture1 and the frame holders Image1 to Image12 on the forms core (forms_core.hpp), the
+// browser's input events recorded as WindowEvents as they arrive and dispatched in DoEvents,
+// and painting into the canvas. The canvas's drawing is done by the page's script
+// (page_library.js); this class decides what is drawn where.
 #pragma once
 
 #include <array>
@@ -11,10 +11,11 @@
 #include <string_view>
 
 #include "player/forms.hpp"
+#include "window/forms_core.hpp"
 #include "window/frame_pixels.hpp"
 #include "window/geometry.hpp"
-#include "window/input_pipeline.hpp"
 #include "window/web/main_thread.hpp"
+#include "window/window_event.hpp"
 
 struct EmscriptenKeyboardEvent;
 struct EmscriptenMouseEvent;
@@ -27,49 +28,11 @@ class PagePicture final : public IPictureDisp {
  public:
   int Width() const override { return kFrameWidth; }
   int Height() const override { return kFrameHeight; }
+  bool empty() const { return slot < 0; }
   int slot = -1;  // where the page keeps it; -1: none
 };
 
-// One browser event as recorded when it came, waiting for DoEvents.
-struct PageEvent {
-  // The first five as radial_page_record numbers them (page_library.js).
-  enum class Kind : std::uint8_t {
-    kTouchDown,
-    kTouchMove,
-    kTouchUp,
-    kTouchCancel,
-    kResized,  // the page's width changed: the view is fitted to it again
-    kKey,
-    kPress,
-    kRelease,
-    kMove,
-  };
-  Kind kind = Kind::kMove;
-  int x = 0;  // the pointer in client pixels (the canvas's backing store) from its top-left
-  int y = 0;
-  int clicks = 0;              // a press, a touch: the browser's count of quick presses or taps
-  int button = 0;              // a press or release: left 1, right 2, middle 4
-  std::int16_t buttons = 0;    // a move: the buttons held, left 1, right 2, middle 4
-  std::int16_t shift = 0;      // a move: Shift 1, Ctrl 2, Alt 4
-  std::array<char, 32> key{};  // a key: keydown's `key`, UTF-8, as html5.h gives it
-};
-
-// The recorded events, oldest first, in a fixed ring: recording allocates nothing. A ring that
-// is full drops what comes next, as a full event queue of a window system does; no pause is
-// long enough for a person's input to fill it.
-class PageEventQueue {
- public:
-  static constexpr int kCapacity = 512;
-  void Push(const PageEvent& event);
-  bool Pop(PageEvent& event);
-
- private:
-  std::array<PageEvent, kCapacity> ring_{};
-  int first_ = 0;
-  int count_ = 0;
-};
-
-class PageForms final : public Forms {
+class PageForms final : public FormsCore {
  public:
   // Takes the page's canvas (the element with id "view") as Form1, fitted to the page's width
   // (FitViewToWidth: its backing store is the client area times the scale), titles the page
@@ -83,25 +46,25 @@ class PageForms final : public Forms {
   PageForms(const PageForms&) = delete;
   PageForms& operator=(const PageForms&) = delete;
 
-  void Attach(FormEvents& events) override;
-  const IPictureDisp& ImagePicture(int number) override;
-  void SetPicture(const IPictureDisp* picture) override;
   void DoEvents() override;
   void Cls() override;
-  [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
 
   int scale() const { return scale_; }
 
-  // Records what page_library.js saw for the program (radial_page_record).
-  void Record(const PageEvent& event) { queue_.Push(event); }
+  // Records what page_library.js saw for the program (radial_page_record): `kind` as it
+  // numbers them, x and y in client pixels, `time` the event's timeStamp.
+  void RecordFromPage(int kind, int x, int y, int taps, double time);
 
  private:
   static int OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* forms);
   static int OnMouse(int type, const EmscriptenMouseEvent* event, void* forms);
 
-  void Dispatch(const PageEvent& event);  // the one switch from records to the input pipeline
-  PointerAt At(int x, int y) const;
+  const IPictureDisp* HolderPicture(int number) override;
+  void Present() override;
+  void Resized() override { Fit(); }
+  // A pointer or finger event at client pixel (x, y) of the canvas as it is now.
+  WindowEvent PointerEvent(WindowEvent::Kind kind, int x, int y, double time) const;
   void Fit();  // the canvas to the page's width, at the scale that fits
   void Repaint();
   void DrawView();
@@ -112,12 +75,6 @@ class PageForms final : public Forms {
   std::optional<FramePixels> pixels_;  // until every frame is the page's
   int frames_in_page_ = 0;
   std::array<PagePicture, kFrameCount> images_{};
-  FormEvents* events_ = nullptr;
-  PageEventQueue queue_;
-  InputPipeline input_;
-  const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
-  const IPictureDisp* painted_ = nullptr;  // the picture the canvas shows
-  bool damaged_ = true;                    // the whole canvas needs drawing
 };
 
 }  // namespace radial

@@ -37,8 +37,8 @@ mergeInto(LibraryManager.library, {
     RadialPage.canvas = canvas;
     RadialPage.context = context;
     RadialPage.forms = forms;
-    const record = (kind, x, y, taps) => {
-      if (RadialPage.forms) _radial_page_record(RadialPage.forms, kind, x, y, taps);
+    const record = (kind, x, y, taps, time) => {
+      if (RadialPage.forms) _radial_page_record(RadialPage.forms, kind, x, y, taps, time);
     };
     // The kinds of radial_page_record.
     const kTouchDown = 0, kTouchMove = 1, kTouchUp = 2, kTouchCancel = 3, kResized = 4;
@@ -65,19 +65,19 @@ mergeInto(LibraryManager.library, {
       const count = near && event.timeStamp - lastTap.time <= 500 ? lastTap.count + 1 : 1;
       lastTap = {time: event.timeStamp, x: event.clientX, y: event.clientY, count};
       const [x, y] = RadialPage.clientPoint(event);
-      record(kTouchDown, x, y, count);
+      record(kTouchDown, x, y, count, event.timeStamp);
     });
     const fingerEvent = (kind, event) => {
       if (event.pointerId !== finger) return;
       if (kind !== kTouchMove) finger = null;
       const [x, y] = RadialPage.clientPoint(event);
-      record(kind, x, y, 0);
+      record(kind, x, y, 0, event.timeStamp);
     };
     canvas.addEventListener('pointermove', event => fingerEvent(kTouchMove, event));
     canvas.addEventListener('pointerup', event => fingerEvent(kTouchUp, event));
     canvas.addEventListener('pointercancel', event => fingerEvent(kTouchCancel, event));
     canvas.addEventListener('contextmenu', event => event.preventDefault());
-    addEventListener('resize', () => record(kResized, 0, 0, 0));
+    addEventListener('resize', event => record(kResized, 0, 0, 0, event.timeStamp));
 
     // The command buttons type their key into the view, through the very listener a typed key
     // reaches. Pressing one never takes the focus from where it is.

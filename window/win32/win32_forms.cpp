@@ -8,48 +8,21 @@
 #include <windowsx.h>
 
 #include <cassert>
-#include <chrono>
 #include <string>
 
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
 #include "window/scale.hpp"
 #include "window/startup_trace.hpp"
+#include "window/win32/messages.hpp"
 #include "window/win32/report.hpp"
 #include "window/win32/text.hpp"
+#include "window/window_event.hpp"
 
 namespace radial {
 namespace {
 
 constexpr wchar_t kClassName[] = L"radial";
-
-// The buttons as the view's button state counts them.
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
-constexpr int kMiddleButton = 4;
-
-// The buttons a pointer message's wparam says are down, after the message.
-int HeldButtons(WPARAM wparam) {
-  const auto flags = static_cast<unsigned>(wparam);
-  return ((flags & MK_LBUTTON) ? kLeftButton : 0) | ((flags & MK_RBUTTON) ? kRightButton : 0) |
-         ((flags & MK_MBUTTON) ? kMiddleButton : 0);
-}
-
-// The button a press message is of.
-int PressedButton(UINT message) {
-  switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      return kLeftButton;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-      return kRightButton;
-    default:
-      return kMiddleButton;
-  }
-}
-// Records a pump can take before its buffer grows: far beyond what arrives in one tick.
-constexpr std::size_t kRecordedReserve = 256;
 
 std::string Win32Failure(const char* call) {
   return std::string(call) + " failed (error " + std::to_string(GetLastError()) + ")";
@@ -117,7 +90,6 @@ const wchar_t* WindowClass::name() const { return kClassName; }
 
 Win32Forms::Win32Forms(const FrameSource& take_frames, std::optional<int> scale)
     : fixed_scale_(scale), class_(&Win32Forms::WindowProcedure) {
-  recorded_.reserve(kRecordedReserve);
   const std::wstring caption = Widened(kCaption);
   window_.reset(CreateWindowExW(kWindowExStyle, class_.name(), caption.c_str(), kWindowStyle,
                                 CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
@@ -209,71 +181,32 @@ void Win32Forms::Fit(UINT dpi, const RECT* suggested) {
 
 // ---- The services -------------------------------------------------------------------------
 
-void Win32Forms::Attach(FormEvents& events) {
-  events_ = &events;
-  input_.Attach(events);
-}
-
-const IPictureDisp& Win32Forms::ImagePicture(int number) {
-  if (number < 1 || number > kFrameCount) {
-    RaiseRunTimeError("there is no frame holder Image" + std::to_string(number));
-  }
+const IPictureDisp* Win32Forms::HolderPicture(int number) {
   const DibPicture& picture = images_[static_cast<std::size_t>(number - 1)];
-  if (picture.empty()) {
-    RaiseRunTimeError("frame holder Image" + std::to_string(number) + " carries no picture");
-  }
-  return picture;
+  return picture.empty() ? nullptr : &picture;
 }
-
-void Win32Forms::SetPicture(const IPictureDisp* picture) { picture_ = picture; }
 
 void Win32Forms::DoEvents() {
-  assert(events_ != nullptr && "the event procedures are attached before the first pump");
   // The picture set since the last pump goes out first: Wine hands a window's drawing to the
   // X server when the pump finds the queue empty, so drawn before the pump it shows now.
-  ShowPictureWhenDue();
+  Present();
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {  // someone asked the thread itself to quit
-      Cls();
-      End();
+      WindowEvent quit;
+      quit.kind = WindowEvent::Kind::kCloseAsked;
+      Record(quit);
+    } else {
+      TranslateMessage(&message);  // key presses to WM_CHAR, Escape included
+      DispatchMessageW(&message);
     }
-    TranslateMessage(&message);  // key presses to WM_CHAR, Escape included
-    DispatchMessageW(&message);
-    RunRecorded();
+    DispatchRecorded();
   }
   // Sent messages (WM_CLOSE from another program, the session's end) are received inside the
   // last PeekMessage, after the last posted one.
-  RunRecorded();
+  DispatchRecorded();
   if (!paint_failure_.empty()) RaiseRunTimeError(paint_failure_);
-  ShowPictureWhenDue();
-}
-
-bool Win32Forms::ViewHidden() {
-  return IsIconic(window_.get()) != 0 || IsWindowVisible(window_.get()) == 0;
-}
-
-// A changed picture goes out unless the window cannot be seen (its restoring repaints it
-// whole) or this refresh has had its present already (the pump at the next one shows it).
-void Win32Forms::ShowPictureWhenDue() {
-  if (picture_ == painted_ || ViewHidden()) return;
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  if (present_.MayPresent(now, refresh_interval_)) ShowPictureNow();
-}
-
-void Win32Forms::ReadRefreshInterval() {
-  monitor_ = MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST);
-  MONITORINFOEXW monitor_info{};
-  monitor_info.cbSize = sizeof(monitor_info);
-  DEVMODEW mode{};
-  mode.dmSize = sizeof(mode);
-  int hertz = 0;
-  if (GetMonitorInfoW(monitor_, &monitor_info) != 0 &&
-      EnumDisplaySettingsW(monitor_info.szDevice, ENUM_CURRENT_SETTINGS, &mode) != 0 &&
-      mode.dmDisplayFrequency > 1) {  // 0 and 1 stand for the hardware's default
-    hertz = static_cast<int>(mode.dmDisplayFrequency);
-  }
-  refresh_interval_ = RefreshIntervalOf(hertz);
+  Present();
 }
 
 void Win32Forms::Cls() {
@@ -281,8 +214,6 @@ void Win32Forms::Cls() {
   // The view covers the surface, so nothing visible changes; the next paint composes it.
   InvalidateRect(window_.get(), nullptr, FALSE);
 }
-
-void Win32Forms::End() { throw ProgramEnded{}; }
 
 void Win32Forms::RaiseRunTimeError(std::string_view what) {
   ReportRunTimeError(what, window_.get());
@@ -307,7 +238,12 @@ LRESULT CALLBACK Win32Forms::WindowProcedure(HWND window, UINT message, WPARAM w
 // Nothing here runs an event procedure or throws: what the view's events need is recorded,
 // and the rest is the system's business or painting.
 LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (const auto event = RecordMessage(message, wparam, lparam)) Record(*event);
+  std::optional<WindowEvent> event = RecordMessage(message, wparam, lparam);
+  if (event) {
+    event->area = ClientAreaNow();
+    event->time = static_cast<std::uint32_t>(GetMessageTime());
+    for (int repeat = RepeatsOf(message, lparam); repeat > 0; --repeat) Record(*event);
+  }
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -315,17 +251,17 @@ LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
-      // The first press over the view keeps the pointer's moves for the view until the last
-      // button is released, also outside the window.
-      if (GetCapture() != window_.get() && HeldButtons(wparam) == PressedButton(message) &&
-          OverTheView(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam))) {
+      // The first press of any button keeps the pointer's moves for the window until the last
+      // button is released, also outside it. Whether they are the view's is PointerCapture's
+      // to say (window/input.hpp).
+      if (GetCapture() != window_.get() && ButtonsHeld(wparam) == event->button) {
         SetCapture(window_.get());
       }
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      if (HeldButtons(wparam) == 0 && GetCapture() == window_.get()) ReleaseCapture();
+      if (ButtonsHeld(wparam) == 0 && GetCapture() == window_.get()) ReleaseCapture();
       return 0;
     case WM_CLOSE:  // not DestroyWindow: the program ends through DoEvents, End and main
     case WM_ENDSESSION:
@@ -378,54 +314,11 @@ LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void Win32Forms::Record(const WindowEvent& event) { recorded_.push_back(event); }
-
-void Win32Forms::RunRecorded() {
-  while (next_recorded_ < recorded_.size()) {
-    const WindowEvent event = recorded_[next_recorded_++];
-    Run(event);
-  }
-  recorded_.clear();
-  next_recorded_ = 0;
-}
-
-// ---- Records to event procedures ----------------------------------------------------------
-
-void Win32Forms::Run(const WindowEvent& event) {
-  switch (event.kind) {
-    case WindowEvent::Kind::kCharacter:
-      for (int repeat = 0; repeat < event.repeats; ++repeat) input_.Key(event.code);
-      break;
-    case WindowEvent::Kind::kMove:
-      input_.Move(At(event.x, event.y), event.buttons, event.shift);
-      break;
-    case WindowEvent::Kind::kPress:
-      input_.Press(At(event.x, event.y), event.button, event.clicks);
-      break;
-    case WindowEvent::Kind::kRelease:
-      input_.Release(At(event.x, event.y), event.button);
-      break;
-    case WindowEvent::Kind::kCaptureLost:
-      input_.CaptureLost();
-      break;
-    case WindowEvent::Kind::kQuit:
-      Cls();
-      End();
-  }
-}
-
-// A point in client pixels, in the client area at the size it has now.
-PointerAt Win32Forms::At(int client_x, int client_y) const {
-  RECT client{};
-  GetClientRect(window_.get(), &client);
-  return {client_x, client_y, {client.right, client.bottom, scale_}};
-}
-
 // The client area at the size it has now.
-bool Win32Forms::OverTheView(int client_x, int client_y) const {
+ClientArea Win32Forms::ClientAreaNow() const {
   RECT client{};
   GetClientRect(window_.get(), &client);
-  return OverView(client_x, client_y, client.right, client.bottom, scale_);
+  return {client.right, client.bottom, scale_};
 }
 
 // ---- Painting -----------------------------------------------------------------------------
@@ -467,36 +360,60 @@ bool Win32Forms::PaintPicture(HDC dc) {
   const RECT inner = InnerArea(scale_);
   IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
   bool drawn = true;
-  const auto* picture = dynamic_cast<const DibPicture*>(picture_);
-  if (picture == nullptr || picture->empty()) {
+  // Also inside WM_PAINT, where nothing may throw: a picture from elsewhere paints as none.
+  const auto* shown = dynamic_cast<const DibPicture*>(picture());
+  if (shown == nullptr || shown->empty()) {
     drawn = FillRect(dc, &inner, GetSysColorBrush(COLOR_BTNFACE)) != 0;
   } else if (scale_ == 1) {
     const int lines =
         SetDIBitsToDevice(dc, kInnerLeft, kInnerTop, kFrameWidth, kFrameHeight, 0, 0, 0,
-                          kFrameHeight, picture->bits(), &frame_info_, DIB_RGB_COLORS);
+                          kFrameHeight, shown->bits(), &frame_info_, DIB_RGB_COLORS);
     drawn = DrawnOrNothingToDraw(lines, dc, inner);
   } else {
     SetStretchBltMode(dc, COLORONCOLOR);
     const int lines = StretchDIBits(dc, inner.left, inner.top, kFrameWidth * scale_,
                                     kFrameHeight * scale_, 0, 0, kFrameWidth, kFrameHeight,
-                                    picture->bits(), &frame_info_, DIB_RGB_COLORS, SRCCOPY);
+                                    shown->bits(), &frame_info_, DIB_RGB_COLORS, SRCCOPY);
     drawn = DrawnOrNothingToDraw(lines, dc, inner);
   }
   RestoreDC(dc, saved);
   return drawn;
 }
 
-void Win32Forms::ShowPictureNow() {
-  if (picture_ != nullptr && dynamic_cast<const DibPicture*>(picture_) == nullptr) {
-    RaiseRunTimeError("the view's picture was not made by this window");
+// The picture set since the last time, drawn at once; the rest of the window is WM_PAINT's.
+// Unless the window cannot be seen (its restoring repaints it whole) or this refresh has had
+// its present already (the pump at the next one shows it).
+void Win32Forms::Present() {
+  if (PresentDue()) ShowPictureNow();
+}
+
+bool Win32Forms::ViewHidden() {
+  return IsIconic(window_.get()) != 0 || IsWindowVisible(window_.get()) == 0;
+}
+
+void Win32Forms::ReadRefreshInterval() {
+  monitor_ = MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST);
+  MONITORINFOEXW monitor_info{};
+  monitor_info.cbSize = sizeof(monitor_info);
+  DEVMODEW mode{};
+  mode.dmSize = sizeof(mode);
+  int hertz = 0;
+  if (GetMonitorInfoW(monitor_, &monitor_info) != 0 &&
+      EnumDisplaySettingsW(monitor_info.szDevice, ENUM_CURRENT_SETTINGS, &mode) != 0 &&
+      mode.dmDisplayFrequency > 1) {  // 0 and 1 stand for the hardware's default
+    hertz = static_cast<int>(mode.dmDisplayFrequency);
   }
+  SetRefreshInterval(RefreshIntervalOf(hertz));
+}
+
+void Win32Forms::ShowPictureNow() {
+  PictureToShow<DibPicture>();
   if (!PaintPicture(dc_)) {
     RaiseRunTimeError(Win32Failure(scale_ == 1 ? "SetDIBitsToDevice" : "StretchDIBits"));
   }
   GdiFlush();
-  if (painted_ == nullptr) MarkStartup(StartupMark::kFirstPaint);
-  painted_ = picture_;
-  present_.Presented(std::chrono::steady_clock::now().time_since_epoch());
+  if (painted() == nullptr) MarkStartup(StartupMark::kFirstPaint);
+  Presented();
 }
 
 }  // namespace radial

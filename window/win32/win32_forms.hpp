@@ -1,24 +1,22 @@
 // The forms run time over Win32: the window Form1 with its frame view Picture1 and the frame
-// holders Image1 to Image12. The window procedure only records what arrives (window_event.hpp)
-// and paints; DoEvents pumps with PeekMessage and then runs the view's event procedures from
-// the records, so that End's exception never unwinds through the system's frames.
+// holders Image1 to Image12 on the forms core (forms_core.hpp). The window procedure only
+// records what arrives (messages.hpp) and paints; DoEvents pumps with PeekMessage and then has
+// the core dispatch the records, so that End's exception never unwinds through the system's
+// frames.
 #pragma once
 
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "player/forms.hpp"
+#include "window/forms_core.hpp"
 #include "window/frame_pixels.hpp"
-#include "window/input_pipeline.hpp"
-#include "window/present_policy.hpp"
+#include "window/geometry.hpp"
 #include "window/win32/dib_picture.hpp"
 #include "window/win32/handles.hpp"
-#include "window/win32/window_event.hpp"
 
 namespace radial {
 
@@ -43,7 +41,7 @@ class WindowClass {
   HINSTANCE instance_;
 };
 
-class Win32Forms final : public Forms {
+class Win32Forms final : public FormsCore {
  public:
   // Called once the window is built and before it is shown, so the frames can be decoded
   // while the window is made; what it throws ends start-up with the window never shown.
@@ -58,16 +56,9 @@ class Win32Forms final : public Forms {
   Win32Forms(const Win32Forms&) = delete;
   Win32Forms& operator=(const Win32Forms&) = delete;
 
-  void Attach(FormEvents& events) override;
-  const IPictureDisp& ImagePicture(int number) override;
-  void SetPicture(const IPictureDisp* picture) override;
   void DoEvents() override;
   void Cls() override;
-  [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
-  // The refresh of the monitor the window is on, read again when the window moves to another
-  // or the display's settings change (60 a second where the system does not say).
-  std::chrono::nanoseconds RefreshInterval() override { return refresh_interval_; }
   // Minimised, or not shown at all.
   bool ViewHidden() override;
 
@@ -77,11 +68,9 @@ class Win32Forms final : public Forms {
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Receive(UINT message, WPARAM wparam, LPARAM lparam);
-  void Record(const WindowEvent& event);
-  void RunRecorded();
-  void Run(const WindowEvent& event);  // the one switch from records to the input pipeline
-  PointerAt At(int client_x, int client_y) const;
-  bool OverTheView(int client_x, int client_y) const;
+  ClientArea ClientAreaNow() const;
+  const IPictureDisp* HolderPicture(int number) override;
+  void Present() override;
 
   std::optional<RECT> WorkArea() const;
   int ScaleAt(UINT dpi, const std::optional<RECT>& work) const;
@@ -90,7 +79,6 @@ class Win32Forms final : public Forms {
   bool PaintWhole(HDC dc);
   bool PaintPicture(HDC dc);
   void ShowPictureNow();
-  void ShowPictureWhenDue();
   void ReadRefreshInterval();
 
   std::optional<int> fixed_scale_;
@@ -106,18 +94,8 @@ class Win32Forms final : public Forms {
   MemoryDcHandle form_dc_;
   BITMAPINFO frame_info_{};
   DibFrameHolders images_;
-  FormEvents* events_ = nullptr;
-  // What the window procedure recorded, in arrival order, until DoEvents runs it. Reserved
-  // once: the pump allocates nothing on an ordinary tick.
-  std::vector<WindowEvent> recorded_;
-  std::size_t next_recorded_ = 0;
-  InputPipeline input_;
-  const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
-  const IPictureDisp* painted_ = nullptr;  // the picture the window shows
   std::string paint_failure_;   // a drawing call that failed inside WM_PAINT, raised by DoEvents
-  HMONITOR monitor_ = nullptr;  // the monitor whose refresh refresh_interval_ is
-  std::chrono::nanoseconds refresh_interval_ = kDefaultRefreshInterval;
-  PresentPolicy present_;  // at most one present per refresh
+  HMONITOR monitor_ = nullptr;  // the monitor whose refresh RefreshInterval is
 };
 
 }  // namespace radial
