@@ -84,7 +84,9 @@ TEST(MonotonicPauseSleeper, SleepsUntilAnEventOnTheWindowSystemsWaitAndNeverPast
       EXPECT_FALSE(waits.empty());
       EXPECT_EQ(woken, c.event);
     }
-    if (!woken) EXPECT_GE(clock.Now(), wake);
+    if (!woken) {
+      EXPECT_GE(clock.Now(), wake);
+    }
   }
   std::vector<std::chrono::milliseconds> waits;
   MonotonicPauseSleeper until_an_event({}, [&](std::chrono::milliseconds longest) {
