@@ -1,9 +1,13 @@
 // radial.exe under Wine, watched from outside on the harness's desktop (WineDesktop): the
-// share of a core the program uses at the start pace and stopped by "*", and that of Wine's
+// share of a core the program uses in the states a user leaves it in (the start pace, stopped
+// by "*", the pointer resting at the middle of the view, near its bottom-right corner and on
+// its top-left edge, minimised at the pace of the pointer in the middle), and that of Wine's
 // own processes beside it (wineserver, the desktop, the services: every process of the
-// prefix); the executable's size. (The start run's period is bench/win32/pace_bench's: timed
-// from captures it would include the captures' own load on the X server.) Each state is
-// measured on a fresh program, the rounds take them in turn, medians are printed.
+// prefix); the executable's size. Given a second Windows build (RADIAL_WINDOWS_BEFORE, a
+// folder holding its radial.exe), each state runs for both, alternating. (The start run's
+// period is bench/win32/pace_bench's: timed from captures it would include the captures' own
+// load on the X server.) Each state is measured on a fresh program, the rounds take them in
+// turn, medians are printed.
 // A benchmark, not a test: scripts/windows.sh --bench runs it.
 //
 //   windows_bench [seconds per span] [rounds]
@@ -15,15 +19,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/statistics.hpp"
 #include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/wine.hpp"
+#include "tests/e2e/harness/x_server.hpp"
 #include "window/geometry.hpp"
 
 namespace radial::bench {
@@ -109,38 +117,70 @@ int main(int argc, char** argv) {
   const std::string build =
       given != nullptr && *given != '\0' ? given : RADIAL_DEFAULT_WINDOWS_BUILD;
   const std::string exe = build + "/radial.exe";
+  std::vector<std::pair<std::string, std::string>> builds = {{"radial.exe", exe}};
+  if (const char* before = std::getenv("RADIAL_WINDOWS_BEFORE"); before != nullptr && *before) {
+    builds.emplace_back("before", std::string(before) + "/radial.exe");
+  }
+  // What brings the program into each state once its first frame shows.
+  const int centre_x = kClientWidth / 2;
+  const int centre_y = kClientHeight / 2;
+  const std::vector<
+      std::pair<std::string, std::function<void(e2e::WindowsProgram&, e2e::WineDesktop&)>>>
+      states = {
+          {"start run", nullptr},
+          {"stopped",
+           [](e2e::WindowsProgram& program, e2e::WineDesktop&) { program.Key("asterisk"); }},
+          {"pointer at the middle", [=](e2e::WindowsProgram& program,
+                                        e2e::WineDesktop&) { program.MoveTo(centre_x, centre_y); }},
+          {"pointer at the bottom-right",
+           [](e2e::WindowsProgram& program, e2e::WineDesktop&) {
+             program.MoveTo(kClientWidth - 3, kClientHeight - 3);
+           }},
+          {"pointer on the top-left edge",
+           [](e2e::WindowsProgram& program, e2e::WineDesktop&) { program.MoveTo(1, 1); }},
+          {"minimised, pointer pace",
+           [=](e2e::WindowsProgram& program, e2e::WineDesktop& on) {
+             program.MoveTo(centre_x, centre_y);
+             e2e::Xdotool(on.server())
+                 .Run({"windowminimize", "--sync", std::to_string(program.area().window)});
+           }},
+      };
   try {
     e2e::WineDesktop desktop(build);
     const e2e::FrameSet frames(RADIAL_FRAMES_DIR);
-    std::vector<double> start_program, start_wine, stopped_program, stopped_wine;
+    std::map<std::string, std::vector<double>> program_shares;
+    std::map<std::string, std::vector<double>> wine_shares;
     for (int round = 0; round < rounds; ++round) {
-      for (const bool stopped : {false, true}) {
-        e2e::WindowsProgram program(desktop);
-        if (!program.Start(exe)) throw e2e::HarnessError("radial.exe showed no window");
-        e2e::Screen screen(desktop.x(), frames, program.area());
-        if (!screen.WaitForAnyFrame()) throw e2e::HarnessError("no frame shows");
-        if (stopped) {
-          program.Key("asterisk");
-          if (!screen.WaitForStill(std::chrono::milliseconds(500))) {
-            throw e2e::HarnessError("the animation does not stop");
-          }
+      for (const auto& [state, prepare] : states) {
+        for (const auto& [name, path] : builds) {
+          e2e::WindowsProgram program(desktop);
+          if (!program.Start(path)) throw e2e::HarnessError(name + " showed no window");
+          e2e::Screen screen(desktop.x(), frames, program.area());
+          if (!screen.WaitForAnyFrame()) throw e2e::HarnessError("no frame shows");
+          if (prepare) prepare(program, desktop);
+          std::this_thread::sleep_for(bench::kSettle);
+          const bench::Shares shares = bench::MeasureSpan(desktop, program.process().pid(), span);
+          program_shares[name + "|" + state].push_back(shares.program);
+          wine_shares[name + "|" + state].push_back(shares.wine);
+          std::fprintf(stderr, "windows_bench: round %d: %s, %s: %.2f %% (Wine %.2f %%)\n",
+                       round + 1, name.c_str(), state.c_str(), shares.program, shares.wine);
+          program.Key("Escape");
+          if (!program.WaitForExit()) program.process().Kill();
         }
-        std::this_thread::sleep_for(bench::kSettle);
-        const bench::Shares shares = bench::MeasureSpan(desktop, program.process().pid(), span);
-        (stopped ? stopped_program : start_program).push_back(shares.program);
-        (stopped ? stopped_wine : start_wine).push_back(shares.wine);
-        program.Key("Escape");
-        program.WaitForExit();
       }
     }
     struct stat file {};
     stat(exe.c_str(), &file);
     std::printf("radial.exe under Wine, %lld s spans, %d rounds, medians\n",
                 static_cast<long long>(span.count()), rounds);
-    std::printf("  share of a core, start run: radial.exe %.2f %%, Wine's processes %.2f %%\n",
-                bench::Median(start_program), bench::Median(start_wine));
-    std::printf("  share of a core, stopped:   radial.exe %.2f %%, Wine's processes %.2f %%\n",
-                bench::Median(stopped_program), bench::Median(stopped_wine));
+    for (const auto& [state, prepare] : states) {
+      for (const auto& [name, path] : builds) {
+        std::printf("  share of a core, %-28s %-10s %6.2f %%, Wine's processes %.2f %%\n",
+                    (state + ":").c_str(), name.c_str(),
+                    bench::Median(program_shares[name + "|" + state]),
+                    bench::Median(wine_shares[name + "|" + state]));
+      }
+    }
     std::printf("  radial.exe: %lld bytes\n", static_cast<long long>(file.st_size));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "windows_bench: %s\n", error.what());

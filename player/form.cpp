@@ -1,6 +1,7 @@
 // Form_Activate, the main loop, Delay and showing a frame.
 #include "player/form.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace radial {
@@ -56,18 +57,69 @@ void Form1::Tick() {
 
 void Form1::Delay() {
   const std::int64_t steps = PauseSteps(vars_.k);  // k is read once, when the count begins
-  if (steps > 0) {
-    // One deadline, taken once, keeps the whole pause exact however the wait is split. The
-    // bulk of a long pause is slept (the processor is free meanwhile), the last stretch spun,
-    // so a late wake-up still ends the pause on its deadline.
-    const auto deadline = clock_.Now() + steps * kPauseStep;
-    if (sleeper_ != nullptr && steps * kPauseStep > kSpinStretch) {
-      sleeper_->SleepUntil(deadline - kSpinStretch);
-    }
-    while (clock_.Now() < deadline) {
-    }
+  const std::chrono::nanoseconds pause = steps * kPauseStep;
+  // One deadline, taken once, keeps the whole pause exact however the wait is split.
+  if (sleeper_ == nullptr) {
+    if (steps > 0) clock_.SpinUntil(clock_.Now() + pause);
+  } else if (sleeper_->WakesForEvents() &&
+             (pause < forms_.RefreshInterval() || forms_.ViewHidden())) {
+    RunUnseenTicks(clock_.Now(), pause);
+    return;
+  } else if (steps > 0) {
+    WaitOut(clock_.Now() + pause, pause);
   }
   forms_.DoEvents();
+}
+
+void Form1::WaitOut(std::chrono::nanoseconds deadline, std::chrono::nanoseconds left) {
+  // The bulk of a long pause is slept (the processor is free meanwhile), the last stretch
+  // spun, so a late wake-up still ends the pause on its deadline. Input pumped as it comes
+  // acts as in the pump after the pause: the handlers only write variables, and only the next
+  // tick reads them; Escape and a double-click end the program at once.
+  if (left > kSpinStretch) {
+    while (sleeper_->SleepUntilEvent(deadline - kSpinStretch)) {
+      forms_.DoEvents();
+      if (clock_.Now() >= deadline - kSpinStretch) break;
+    }
+  }
+  clock_.SpinUntil(deadline);
+}
+
+void Form1::RunUnseenTicks(std::chrono::nanoseconds tick, std::chrono::nanoseconds pause) {
+  // Even a tick with no pause takes the time of one step: the pace never runs faster than
+  // the shortest pause.
+  const std::chrono::nanoseconds period = std::max(pause, kPauseStep);
+  std::chrono::nanoseconds next_tick = tick + period;
+  input_handled_ = false;
+  bool picture_unpumped = true;  // the last tick's frame has not been through a pump yet
+  for (;;) {
+    const bool hidden = forms_.ViewHidden();
+    const std::chrono::nanoseconds refresh = forms_.RefreshInterval();
+    if (input_handled_ || (!hidden && pause >= refresh)) {
+      // The next tick reads what the handlers wrote, at its own moment.
+      const std::chrono::nanoseconds now = clock_.Now();
+      if (now < next_tick) WaitOut(next_tick, next_tick - now);
+      forms_.DoEvents();
+      return;
+    }
+    // Without input the frames change only in a run; a standing frame, once pumped to the
+    // screen, needs no refresh woken for.
+    std::chrono::nanoseconds wake = kNoWake;
+    if (!hidden && (picture_unpumped || vars_.n != 0)) wake = NextRefresh(clock_.Now(), refresh);
+    const bool event = sleeper_->SleepUntilEvent(wake);
+    const std::chrono::nanoseconds now = clock_.Now();
+    const std::int64_t due = TicksBegunBy(next_tick, period, now, event);
+    if (due > 0) {
+      MoveFrames(vars_, due);
+      next_tick += due * period;
+      ShowFrame(vars_.l);
+      picture_unpumped = true;
+    }
+    if (event || picture_unpumped) {
+      forms_.DoEvents();
+      picture_unpumped = false;
+    }
+  }
 }
 
 void Form1::ShowFrame(int frame_index) {
@@ -77,13 +129,20 @@ void Form1::ShowFrame(int frame_index) {
   forms_.SetPicture(pic[static_cast<std::size_t>(frame_index)]);
 }
 
-void Form1::Picture1_KeyPress(std::int16_t KeyAscii) { KeyPress(vars_, forms_, KeyAscii); }
+void Form1::Picture1_KeyPress(std::int16_t KeyAscii) {
+  input_handled_ = true;
+  KeyPress(vars_, forms_, KeyAscii);
+}
 
 void Form1::Picture1_MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {
+  input_handled_ = true;
   MouseMove(vars_, forms_, X, Y);
 }
 
-void Form1::Picture1_Click() { Click(vars_); }
+void Form1::Picture1_Click() {
+  input_handled_ = true;
+  Click(vars_);
+}
 
 void Form1::Picture1_DblClick() { DblClick(forms_); }
 

@@ -34,6 +34,12 @@ class PauseClock {
  public:
   virtual ~PauseClock() = default;
   virtual std::chrono::nanoseconds Now() = 0;
+  // Returns once Now() reads `moment` or later, keeping the processor all the while: a spin
+  // never wakes late.
+  virtual void SpinUntil(std::chrono::nanoseconds moment) {
+    while (Now() < moment) {
+    }
+  }
 };
 
 class SteadyPauseClock final : public PauseClock {
@@ -51,7 +57,38 @@ class PauseSleeper {
   // Returns once the pause clock reads `wake` or later, or as soon as it can after that; at
   // once when `wake` has passed. Never runs an event procedure.
   virtual void SleepUntil(std::chrono::nanoseconds wake) = 0;
+  // Whether SleepUntilEvent wakes for the window's events. Delay leaves a tick unwoken for
+  // (one nobody would see) only to a sleeper that does: a sleeper that cannot be woken by
+  // input is woken for every tick, as the count would be.
+  virtual bool WakesForEvents() const { return false; }
+  // As SleepUntil, but returns earlier, as soon as a window event waits for the pump (input,
+  // the window shown or hidden again): true then, false at `wake`. kNoWake sleeps until an
+  // event. Never runs an event procedure.
+  virtual bool SleepUntilEvent(std::chrono::nanoseconds wake) {
+    SleepUntil(wake);
+    return false;
+  }
 };
+
+// A wake-up moment that never comes: SleepUntilEvent sleeps until an event.
+inline constexpr std::chrono::nanoseconds kNoWake = std::chrono::nanoseconds::max();
+
+// The first refresh after `now`: refreshes fall on the whole multiples of `interval` on the
+// pause clock, the moments at which the window may put its next picture on the screen.
+constexpr std::chrono::nanoseconds NextRefresh(std::chrono::nanoseconds now,
+                                               std::chrono::nanoseconds interval) {
+  return (now / interval + 1) * interval;
+}
+
+// How many ticks the main loop would have begun by `now`, when one begins at `first` and then
+// one every `period`: those at `now` included, or, when an event came at `now`, only those
+// before it (the event is pumped before the tick that begins with it). 0 before `first`.
+constexpr std::int64_t TicksBegunBy(std::chrono::nanoseconds first, std::chrono::nanoseconds period,
+                                    std::chrono::nanoseconds now, bool event_at_now) {
+  const std::chrono::nanoseconds last = event_at_now ? now - std::chrono::nanoseconds{1} : now;
+  if (last < first) return 0;
+  return (last - first) / period + 1;
+}
 
 // How many steps Delay's count takes for pause count k: the whole part of k plus 1 when k is
 // 0 or more, none below 0. Saturates far beyond any pause a person could wait out, so no
@@ -91,11 +128,21 @@ class Form1 final : public FormEvents {
   // -----------------------------------------------
 
   void ShowFrame(int frame_index);
+  // Waits until `deadline`, `left` from now: sleeps to the spin stretch before it, pumping
+  // events as they come, and spins the rest.
+  void WaitOut(std::chrono::nanoseconds deadline, std::chrono::nanoseconds left);
+  // The ticks nobody would see one by one (a pause shorter than the display's refresh, or the
+  // view hidden), after the tick that began at `tick`: sleeps until the next refresh (until
+  // shown, while hidden) or an event, then runs the ticks that fell due at once and shows the
+  // last one's frame. Returns on the moment of the next tick once input was handled, or once
+  // every tick can be seen again.
+  void RunUnseenTicks(std::chrono::nanoseconds tick, std::chrono::nanoseconds pause);
 
   Forms& forms_;
   PauseClock& clock_;
   PauseSleeper* sleeper_ = nullptr;  // none: every pause is spun
   PlayerVariables vars_;
+  bool input_handled_ = false;  // an event procedure ran since Delay last looked
   // The frame table: slot j refers to the picture holder Image<j+1> carries; nullptr is empty.
   std::array<const IPictureDisp*, kFrameTableSlots> pic{};
 };

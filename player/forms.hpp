@@ -5,6 +5,7 @@
 // page, and tests/support/fake_forms.hpp as a scripted fake.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +17,9 @@ inline constexpr std::int16_t kEscapeCode = 27;
 inline constexpr std::int16_t kEnterCode = 13;
 inline constexpr std::int16_t kBackspaceCode = 8;
 inline constexpr std::int16_t kTabCode = 9;
+
+// How long a display shows each picture where the system does not say: 60 a second.
+inline constexpr std::chrono::nanoseconds kDefaultRefreshInterval{16'666'667};
 
 // A decoded picture. The frame holders own them for the life of the window; everyone else
 // holds plain references, so showing a picture never copies or allocates.
@@ -66,6 +70,15 @@ class Forms {
   // Handles every queued event in arrival order (repaints, the event procedures), then
   // returns; never waits for input.
   virtual void DoEvents() = 0;
+
+  // How long the display the window is on shows each picture: the view's picture reaches the
+  // screen at most once in each such interval, counted on the pause clock from 0 (one present
+  // per refresh). 0: every picture set reaches the screen.
+  virtual std::chrono::nanoseconds RefreshInterval() { return kDefaultRefreshInterval; }
+
+  // True while nothing of the view can be seen (the window minimised or hidden, the page's
+  // tab in the background): a picture set then reaches no screen.
+  virtual bool ViewHidden() { return false; }
 
   // Clears the window's own drawing surface behind the view.
   virtual void Cls() = 0;

@@ -57,6 +57,18 @@ void MoveFrame(PlayerVariables& v) {
   }
 }
 
+void MoveFrames(PlayerVariables& v, std::int64_t count) {
+  if (count <= 0) return;
+  MoveFrame(v);
+  // After one tick n is 1 or 0 and (n, m, mm) a run state, so each further tick applies only
+  // the run rule and the backward rule, the same step each time.
+  std::int32_t step = 0;
+  if (v.n != 0 && v.m == 0) step += v.n;
+  if (v.m == 1) step += kOneBack;
+  const auto further = static_cast<std::int32_t>((count - 1) % kFrameCount);
+  v.l = Wrap(v.l + step * further);
+}
+
 void KeyPress(PlayerVariables& v, Forms& forms, std::int16_t KeyAscii) {
   if (KeyAscii == kEscapeCode) {
     forms.Cls();

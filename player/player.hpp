@@ -47,6 +47,12 @@ void SetStartValues(PlayerVariables& v);
 // Showing frame l and the pause are the form's (form.hpp).
 void MoveFrame(PlayerVariables& v);
 
+// `count` ticks' frame moves with no input between them, at once, as `count` calls of
+// MoveFrame would leave the variables: the first takes the pending command, after which the
+// run state is steady and each further tick moves l by the same step. Nothing for a count of 0
+// or less.
+void MoveFrames(PlayerVariables& v, std::int64_t count);
+
 // The event procedures' work on the variables. They write player variables and nothing else;
 // the window is needed only to end the program (Cls, End) or to report a run-time error.
 void KeyPress(PlayerVariables& v, Forms& forms, std::int16_t KeyAscii);

@@ -9,12 +9,16 @@
 #   scripts/bench.sh            everything
 #   BENCH_ROUNDS=5 scripts/bench.sh    fewer alternating rounds (default 10)
 #   BENCH_CPU_ROUNDS=1 scripts/bench.sh   fewer rounds of the 5 s processor spans (default 3)
+#   BENCH_BEFORE=/path/to/older/radial scripts/bench.sh
+#                               the processor spans also for an older build, alternating with
+#                               this one state by state (on X and on Wayland)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-bench"
 rounds="${BENCH_ROUNDS:-10}"
 cpu_rounds="${BENCH_CPU_ROUNDS:-3}"
+before="${BENCH_BEFORE:-}"
 
 echo "bench: building $build (Release)" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRADIAL_BENCH=ON >/dev/null
@@ -96,7 +100,12 @@ pause_benches() {
   # nsxiv plays the twelve frames as one animated GIF of 100 ms frames, made here.
   convert -delay 10 -loop 0 "$root"/frames/frame*.jpg "$work/frames.gif"
   echo "bench: share of a processor over 5 s against feh and nsxiv, $cpu_rounds rounds" >&2
-  "$build/bench/cpu_bench" "$work/frames.gif" 5 "$cpu_rounds" >>"$figures"
+  "$build/bench/cpu_bench" "$work/frames.gif" 5 "$cpu_rounds" $before >>"$figures"
+  if command -v weston >/dev/null; then
+    echo "bench: share of a processor on Wayland (weston), $cpu_rounds rounds" >&2
+    "$build/bench/cpu_bench" --wayland "$work/frames.gif" 5 "$cpu_rounds" $before |
+      sed 's/^cpu_/wayland_cpu_/' >>"$figures"
+  fi
 }
 pause_benches
 
@@ -192,7 +201,30 @@ awk '
     cpu_row("start", "start run (5 s, median)", 2)
     cpu_row("stopped", "stopped, pointer off", 2)
     cpu_row("manual", "manual, pointer still", 0)
-    cpu_row("centre", "pointer at centre", 0)
+    cpu_row("centre", "pointer at centre", 5)
+    cpu_row("bottom_right", "pointer at bottom-right", 5)
+    cpu_row("top_left", "pointer on top-left edge", 5)
+    cpu_row("manual_moving", "manual, pointer moving", 0)
+    cpu_row("minimised", "minimised, pointer pace", value["cpu_radial_start_percent"])
+    cpu_before_rows("", "X")
+    cpu_before_rows("wayland_", "Wayland")
+  }
+  # Each state against the build before (BENCH_BEFORE), with the X server's or compositor's
+  # share beside it.
+  function cpu_before_rows(prefix, where,    n, i, state) {
+    if (!((prefix "cpu_radial_start_percent") in value)) return
+    print ""
+    row("CPU share on " where ": now / before", "radial", "before", "server now / before", "")
+    n = split("start stopped manual manual_moving centre bottom_right top_left minimised", states, " ")
+    for (i = 1; i <= n; ++i) {
+      state = states[i]
+      if (!((prefix "cpu_radial_" state "_percent") in value)) continue
+      row("  " state, sprintf("%.2f %%", value[prefix "cpu_radial_" state "_percent"]),
+          (prefix "cpu_before_" state "_percent") in value ?
+            sprintf("%.2f %%", value[prefix "cpu_before_" state "_percent"]) : "",
+          sprintf("%.2f / %.2f %%", value[prefix "cpu_radial_" state "_server_percent"],
+                  value[prefix "cpu_before_" state "_server_percent"]), "")
+    }
   }' "$figures"
 
 # ---- The table at scale 2 -----------------------------------------------------------------

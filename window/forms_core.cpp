@@ -2,6 +2,7 @@
 #include "window/forms_core.hpp"
 
 #include <cassert>
+#include <chrono>
 #include <string>
 
 #include "player/player.hpp"
@@ -54,6 +55,23 @@ void FormsCore::DispatchRecorded() {
 
 void FormsCore::RaiseForeignPicture() {
   RaiseRunTimeError("the view's picture was not made by this window");
+}
+
+namespace {
+
+// The pause clock's reading (SteadyPauseClock), on which refreshes fall.
+std::chrono::nanoseconds SteadyNow() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+}  // namespace
+
+void FormsCore::Presented() {
+  painted_ = picture_;
+  damaged_ = false;
+  present_.Presented(SteadyNow());
+}
+
+bool FormsCore::PresentDue() {
+  return PictureChanged() && !ViewHidden() && present_.MayPresent(SteadyNow(), refresh_interval_);
 }
 
 }  // namespace radial

@@ -5,11 +5,13 @@
 // events into WindowEvents, put pixels on the screen (Present), sleep.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
 #include "player/forms.hpp"
 #include "window/input_pipeline.hpp"
+#include "window/present_policy.hpp"
 #include "window/window_event.hpp"
 
 namespace radial {
@@ -22,6 +24,9 @@ class FormsCore : public Forms {
   const IPictureDisp& ImagePicture(int number) final;
   void SetPicture(const IPictureDisp* picture) final { picture_ = picture; }
   [[noreturn]] void End() final;
+  // The refresh of the display the window is on, as the layer read it (SetRefreshInterval);
+  // 60 a second until it does.
+  std::chrono::nanoseconds RefreshInterval() final { return refresh_interval_; }
 
  protected:
   FormsCore() = default;
@@ -77,10 +82,12 @@ class FormsCore : public Forms {
   bool damaged() const { return damaged_; }
   void Damage() { damaged_ = true; }
   // Present put the picture set on the screen, and the whole window where it was damaged.
-  void Presented() {
-    painted_ = picture_;
-    damaged_ = false;
-  }
+  void Presented();
+  // Whether the picture set goes to the screen now: it changed, the view can be seen, and
+  // this refresh has not had its present yet (at most one present per refresh); otherwise
+  // the pump at the next refresh shows it.
+  bool PresentDue();
+  void SetRefreshInterval(std::chrono::nanoseconds interval) { refresh_interval_ = interval; }
 
  private:
   void RaiseForeignPicture();
@@ -91,6 +98,8 @@ class FormsCore : public Forms {
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
   const IPictureDisp* painted_ = nullptr;  // the picture the window shows
   bool damaged_ = true;
+  std::chrono::nanoseconds refresh_interval_ = kDefaultRefreshInterval;
+  PresentPolicy present_;
 };
 
 }  // namespace radial

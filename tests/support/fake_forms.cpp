@@ -2,6 +2,7 @@
 // Form_Activate runner.
 #include "tests/support/fake_forms.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -49,6 +50,34 @@ void FakeForms::At(int pump, std::initializer_list<InputEvent> events) {
   for (const InputEvent& event : events) At(pump, event);
 }
 
+void FakeForms::AtMoment(std::chrono::nanoseconds moment, InputEvent event) {
+  assert((timed_.empty() || timed_.back().first <= moment) && "events on the clock in order");
+  timed_.emplace_back(moment, event);
+}
+
+void FakeForms::HiddenBetween(std::chrono::nanoseconds from, std::chrono::nanoseconds to) {
+  hidden_.emplace_back(from, to);
+}
+
+bool FakeForms::ViewHidden() {
+  if (clock_ == nullptr) return false;
+  const auto now = clock_->Current();
+  for (const auto& [from, to] : hidden_) {
+    if (now >= from && now < to) return true;
+  }
+  return false;
+}
+
+std::chrono::nanoseconds FakeForms::NextWindowEvent(std::chrono::nanoseconds now) const {
+  std::chrono::nanoseconds next = kNoWake;
+  if (timed_delivered_ < timed_.size()) next = std::max(timed_[timed_delivered_].first, now);
+  for (const auto& [from, to] : hidden_) {
+    if (from > now) next = std::min(next, from);
+    if (to > now) next = std::min(next, to);
+  }
+  return next;
+}
+
 void FakeForms::Attach(FormEvents& events) { events_ = &events; }
 
 const IPictureDisp& FakeForms::ImagePicture(int number) {
@@ -64,6 +93,7 @@ void FakeForms::SetPicture(const IPictureDisp* picture) {
   if (dispatching_) ++calls_from_handlers_;
   const int frame = FrameOf(picture);
   shown_.push_back(frame);
+  if (clock_ != nullptr) shown_at_.emplace_back(clock_->Current(), frame);
   log_.push_back(frame == kNoPicture ? std::string("show none") : "show " + std::to_string(frame));
 }
 
@@ -87,6 +117,10 @@ void FakeForms::DoEvents() {
     } scope(dispatching_);
     const auto [first, last] = script_.equal_range(pump);
     for (auto it = first; it != last; ++it) Deliver(it->second, *events_);
+    while (clock_ != nullptr && timed_delivered_ < timed_.size() &&
+           timed_[timed_delivered_].first <= clock_->Current()) {
+      Deliver(timed_[timed_delivered_++].second, *events_);
+    }
   }
   for (const auto& observer : after_pump_events_) observer(pump);
 
@@ -142,6 +176,36 @@ std::chrono::nanoseconds FakePauseClock::Now() {
   last_ = next_;
   next_ += advance_;
   return last_;
+}
+
+void FakePauseClock::SpinUntil(std::chrono::nanoseconds moment) {
+  if (advance_ != std::chrono::nanoseconds{0}) {
+    PauseClock::SpinUntil(moment);
+    return;
+  }
+  AdvanceTo(moment);
+  Now();
+}
+
+bool FakePauseSleeper::SleepUntilEvent(std::chrono::nanoseconds wake) {
+  if (forms_ == nullptr) {
+    SleepUntil(wake);
+    return false;
+  }
+  wakes_.push_back(wake);
+  for (const auto& observer : on_sleep_) observer(wake);
+  const std::chrono::nanoseconds event = forms_->NextWindowEvent(clock_.Current());
+  const std::chrono::nanoseconds until = std::min(event, wake);
+  if (until > stop_at_) {
+    clock_.AdvanceTo(stop_at_);
+    throw ScriptStopped{-1};
+  }
+  if (event <= wake) {
+    clock_.AdvanceTo(event);
+    return true;
+  }
+  clock_.AdvanceTo(wake + lateness_);
+  return false;
 }
 
 void FakePauseClock::AdvanceTo(std::chrono::nanoseconds moment) {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/form.hpp"
@@ -75,6 +76,8 @@ struct ScriptStopped {
   int pump;
 };
 
+class FakePauseClock;
+
 class FakeForms final : public Forms {
  public:
   FakeForms();
@@ -83,6 +86,16 @@ class FakeForms final : public Forms {
   // Delivers `event` during pump `pump`, after the events already scripted for that pump.
   void At(int pump, InputEvent event);
   void At(int pump, std::initializer_list<InputEvent> events);
+  // Events on the pause clock (UseClock): `event` arrives at `moment` and is delivered by the
+  // first pump at or after it, after those that arrived before it.
+  void AtMoment(std::chrono::nanoseconds moment, InputEvent event);
+  // The display: the view's picture reaches the screen at most once every `interval` (0, the
+  // start: every picture set reaches it, so every tick is seen).
+  void SetRefreshInterval(std::chrono::nanoseconds interval) { refresh_interval_ = interval; }
+  // The view cannot be seen from `from` until `to` on the pause clock (minimised).
+  void HiddenBetween(std::chrono::nanoseconds from, std::chrono::nanoseconds to);
+  // The pause clock that events, the view's visibility and the record of pictures go by.
+  void UseClock(FakePauseClock& clock) { clock_ = &clock; }
   // After pump `pump` has delivered its events, DoEvents throws ScriptStopped.
   void StopAfterPump(int pump) { stop_after_pump_ = pump; }
   // Adds an observer called at the start of every pump, before its events, after those added
@@ -102,11 +115,22 @@ class FakeForms final : public Forms {
   void Cls() override;
   [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
+  std::chrono::nanoseconds RefreshInterval() override { return refresh_interval_; }
+  bool ViewHidden() override;
+
+  // The first moment after `now` at which a window event comes (an event on the clock
+  // arriving, the view hidden or shown again), or `now` itself while an event on the clock that
+  // arrived waits for a pump; kNoWake when none is to come.
+  std::chrono::nanoseconds NextWindowEvent(std::chrono::nanoseconds now) const;
 
   // ---- The record -------------------------------------------------------------------------
   // The frame of every picture shown, in order (kNoPicture for none).
   const std::vector<int>& shown() const { return shown_; }
   int pumps() const { return pumps_; }
+  // With a clock: every picture set, as (the clock's reading then, its frame).
+  const std::vector<std::pair<std::chrono::nanoseconds, int>>& shown_at() const {
+    return shown_at_;
+  }
   // Everything in order: "take 3" (holder Image3's picture taken), "show 2", "show none",
   // "pump 4", "cls", "end", "error".
   const std::vector<std::string>& log() const { return log_; }
@@ -132,7 +156,14 @@ class FakeForms final : public Forms {
   std::vector<std::function<void(int)>> on_pump_;
   std::vector<std::function<void(int)>> after_pump_events_;
 
+  std::vector<std::pair<std::chrono::nanoseconds, InputEvent>> timed_;  // in order of arrival
+  std::size_t timed_delivered_ = 0;
+  std::chrono::nanoseconds refresh_interval_{0};
+  std::vector<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> hidden_;
+  FakePauseClock* clock_ = nullptr;
+
   std::vector<int> shown_;
+  std::vector<std::pair<std::chrono::nanoseconds, int>> shown_at_;
   std::vector<std::string> log_;
   int pumps_ = 0;
   bool ended_ = false;
@@ -148,8 +179,13 @@ class FakePauseClock final : public PauseClock {
       : advance_(advance_per_reading), next_(start) {}
 
   std::chrono::nanoseconds Now() override;
+  // A clock that does not move by itself (0 a reading) jumps to `moment`, as one reading;
+  // otherwise the spin reads it until it gets there.
+  void SpinUntil(std::chrono::nanoseconds moment) override;
 
   std::int64_t readings() const { return readings_; }
+  // What the next reading will give, without reading.
+  std::chrono::nanoseconds Current() const { return next_; }
 
   // Moves the clock on so that its next reading is `moment`, unless it is there already: the
   // fake sleeper's way of letting the time it slept pass.
@@ -178,6 +214,12 @@ class FakePauseSleeper final : public PauseSleeper {
       : clock_(clock), lateness_(lateness) {}
 
   void SleepUntil(std::chrono::nanoseconds wake) override;
+  // Wakes for the window events of `forms` (FakeForms::NextWindowEvent) once this is called.
+  void WakeForEventsOf(const FakeForms& forms) { forms_ = &forms; }
+  bool WakesForEvents() const override { return forms_ != nullptr; }
+  bool SleepUntilEvent(std::chrono::nanoseconds wake) override;
+  // A sleep that would pass `moment` ends the run there instead: ScriptStopped.
+  void StopAt(std::chrono::nanoseconds moment) { stop_at_ = moment; }
 
   // The wake-up moments asked for, in order.
   const std::vector<std::chrono::nanoseconds>& wakes() const { return wakes_; }
@@ -190,6 +232,8 @@ class FakePauseSleeper final : public PauseSleeper {
  private:
   FakePauseClock& clock_;
   std::chrono::nanoseconds lateness_;
+  const FakeForms* forms_ = nullptr;
+  std::chrono::nanoseconds stop_at_ = kNoWake;
   std::vector<std::chrono::nanoseconds> wakes_;
   std::vector<std::function<void(std::chrono::nanoseconds)>> on_sleep_;
 };

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "player/form.hpp"
 
@@ -44,6 +45,57 @@ TEST(MonotonicPauseSleeper, GathersDuringALongSleepAndNotNearItsEnd) {
   EXPECT_GE(gathered, 1);
   EXPECT_LE(gathered, 4);
   EXPECT_GE(clock.Now(), wake);
+}
+
+// Sleeping until an event: the wait on the window system is asked for whole milliseconds and
+// no longer than the sleep's end; an event it reports ends the sleep; without one the sleep
+// still never ends before its moment; with no moment to wake at, one wait of the longest.
+TEST(MonotonicPauseSleeper, SleepsUntilAnEventOnTheWindowSystemsWaitAndNeverPastItsMoment) {
+  SteadyPauseClock clock;
+  struct Case {
+    nanoseconds ahead;
+    bool event;  // what the wait reports
+  };
+  const Case cases[] = {
+      {nanoseconds{microseconds(300)}, true},  // under a millisecond: no wait at all
+      {nanoseconds{microseconds(4500)}, false},
+      {nanoseconds{microseconds(4500)}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ahead.count() << " ns ahead, event " << c.event);
+    std::vector<std::chrono::milliseconds> waits;
+    MonotonicPauseSleeper sleeper({}, [&](std::chrono::milliseconds longest) {
+      waits.push_back(longest);
+      if (c.event) return true;
+      std::this_thread::sleep_for(longest);
+      return false;
+    });
+    EXPECT_TRUE(sleeper.WakesForEvents());
+    const nanoseconds wake = clock.Now() + c.ahead;
+    const bool woken = sleeper.SleepUntilEvent(wake);
+    for (const auto wait : waits) {
+      EXPECT_GE(wait.count(), 1);
+      EXPECT_LE(nanoseconds(wait), c.ahead);
+    }
+    if (c.ahead < std::chrono::milliseconds(1)) {
+      EXPECT_TRUE(waits.empty());
+      EXPECT_FALSE(woken);
+    } else {
+      EXPECT_FALSE(waits.empty());
+      EXPECT_EQ(woken, c.event);
+    }
+    if (!woken) {
+      EXPECT_GE(clock.Now(), wake);
+    }
+  }
+  std::vector<std::chrono::milliseconds> waits;
+  MonotonicPauseSleeper until_an_event({}, [&](std::chrono::milliseconds longest) {
+    waits.push_back(longest);
+    return false;
+  });
+  EXPECT_FALSE(until_an_event.SleepUntilEvent(kNoWake));
+  EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>{kLongestEventWait});
+  EXPECT_FALSE(MonotonicPauseSleeper().WakesForEvents());
 }
 
 // The timer slack is kept per thread: the sleeper sets it for the thread that makes it (and

@@ -336,9 +336,10 @@ class ScaledWindowTest : public testing::TestWithParam<int> {
     return colour;
   }
 
+  // The picture set, then the pump at the next refresh (at most one present per refresh).
   void Show(int frame) {
     forms_.SetPicture(&forms_.ImagePicture(frame + 1));
-    forms_.DoEvents();
+    PumpAtTheNextRefresh(forms_);
   }
 
   // Every client pixel of the block that view pixel (view_x, view_y) covers has `colour`.

@@ -7,13 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "player/form.hpp"
 #include "tests/support/recorded_events.hpp"
 #include "window/geometry.hpp"
 #include "window/sdl/sdl_forms.hpp"
 
 namespace radial {
+
+// The pump at the display's next refresh, the one a changed picture waits for when the
+// refresh it was set in has had its present already.
+inline void PumpAtTheNextRefresh(SdlForms& forms) {
+  SteadyPauseClock clock;
+  const auto refresh = NextRefresh(clock.Now(), forms.RefreshInterval());
+  while (clock.Now() < refresh) std::this_thread::sleep_for(refresh - clock.Now());
+  forms.DoEvents();
+}
 
 // Colours print as (r, g, b) in failures; found by argument-dependent lookup.
 inline void PrintTo(const Rgb& colour, std::ostream* out) {
@@ -90,10 +101,14 @@ class SdlFormsTest : public testing::Test {
     return pixels;
   }
 
+  // Shows frame `frame` as the main loop does: the picture set, then the pump at the next
+  // refresh (a changed picture reaches the screen at most once per refresh).
   void Show(int frame) {
     forms_.SetPicture(&forms_.ImagePicture(frame + 1));
-    forms_.DoEvents();
+    PumpAtTheNextRefresh();
   }
+
+  void PumpAtTheNextRefresh() { radial::PumpAtTheNextRefresh(forms_); }
 
   void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 

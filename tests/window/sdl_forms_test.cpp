@@ -92,7 +92,7 @@ TEST_F(SdlFormsTest, ViewWithoutPictureShowsItsBackground) {
   EXPECT_EQ(ClientPixel(509, 383), kButtonFace);
   Show(0);
   forms_.SetPicture(nullptr);
-  forms_.DoEvents();
+  PumpAtTheNextRefresh();
   EXPECT_EQ(ClientPixel(258, 194), kButtonFace);
 }
 
@@ -100,8 +100,26 @@ TEST_F(SdlFormsTest, SetPictureShowsNothingBeforeTheNextPump) {
   Show(0);
   forms_.SetPicture(&forms_.ImagePicture(6));
   EXPECT_EQ(ClientPixel(2, 2), PatternColour(0, 0, 0));
-  forms_.DoEvents();
+  PumpAtTheNextRefresh();
   EXPECT_EQ(ClientPixel(2, 2), PatternColour(5, 0, 0));
+}
+
+// A second picture within the refresh that had its present waits for the pump at the next.
+TEST_F(SdlFormsTest, AChangedPictureReachesTheScreenAtMostOncePerRefresh) {
+  SteadyPauseClock clock;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Show(0);
+    const auto refresh = NextRefresh(clock.Now(), forms_.RefreshInterval());
+    forms_.SetPicture(&forms_.ImagePicture(6));
+    forms_.DoEvents();
+    // Only a pump still inside the refresh of the last present says anything.
+    if (clock.Now() >= refresh) continue;
+    EXPECT_EQ(ClientPixel(2, 2), PatternColour(0, 0, 0));
+    PumpAtTheNextRefresh();
+    EXPECT_EQ(ClientPixel(2, 2), PatternColour(5, 0, 0));
+    return;
+  }
+  GTEST_SKIP() << "no pump fell inside the refresh of the present before it";
 }
 
 // A pixel scribbled into the window's surface shows whether a pump painted.
@@ -310,6 +328,8 @@ TEST_F(SdlFormsWithForm1Test, TicksShowTheFramesInTurn) {
   SetStartValues(form_.variables());
   for (int tick = 1; tick <= 13; ++tick) {
     form_.Tick();
+    // On the screen by the next refresh at the latest.
+    PumpAtTheNextRefresh(forms_);
     EXPECT_EQ(ClientPixel(forms_, 2, 2), PatternColour(tick % kFrameCount, 0, 0))
         << "tick " << tick;
   }

@@ -3,6 +3,7 @@
 // of them into that queue.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -70,6 +71,9 @@ void SdlForms::DoEvents() {
   // One at a time, as SDL hands them over: an event procedure that ends the program leaves the
   // rest in SDL's queue.
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+      ReadRefreshInterval();
+    }
     Record(Translated(event));
     DispatchRecorded();
   }
@@ -79,6 +83,16 @@ void SdlForms::DoEvents() {
 void SdlForms::GatherEvents() {
   QueueSignalledQuit();
   SDL_PumpEvents();
+}
+
+bool SdlForms::WaitForEvent(std::chrono::milliseconds longest) {
+  QueueSignalledQuit();
+  // With no event to fill, SDL leaves the event in its queue for DoEvents.
+  return SDL_WaitEventTimeout(nullptr, static_cast<int>(longest.count())) == 1;
+}
+
+bool SdlForms::ViewHidden() {
+  return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
 }
 
 WindowEvent SdlForms::Translated(const SDL_Event& event) const {

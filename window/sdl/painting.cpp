@@ -50,10 +50,20 @@ SDL_Surface* SdlForms::Target() {
   return target;
 }
 
+void SdlForms::ReadRefreshInterval() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+  SetRefreshInterval(RefreshIntervalOf(known ? mode.refresh_rate : 0));
+}
+
 // The picture set since the last time, or the whole window where it needs drawing; otherwise,
 // on Wayland, a buffer the compositor was not ready for.
 void SdlForms::Present() {
-  if (damaged() || PictureChanged()) {
+  // Nothing goes to a screen that shows nothing of the window; once it is shown again, its
+  // exposure repaints it whole.
+  if (ViewHidden()) return;
+  if (damaged() || PresentDue()) {
     Repaint();
   } else if (presenter_ && !presenter_->ShowWaiting(*canvas_)) {
     RaiseRunTimeError(SdlFailure("the window's buffer"));

@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -23,8 +24,8 @@ void SleepTo(std::chrono::nanoseconds moment) {
 
 // std::chrono::steady_clock is CLOCK_MONOTONIC in libstdc++ and libc++ on Linux: the deadline
 // Delay computes from SteadyPauseClock is a moment on the clock slept on here.
-MonotonicPauseSleeper::MonotonicPauseSleeper(std::function<void()> gather)
-    : gather_(std::move(gather)) {
+MonotonicPauseSleeper::MonotonicPauseSleeper(std::function<void()> gather, EventWait wait)
+    : gather_(std::move(gather)), wait_(std::move(wait)) {
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
@@ -40,6 +41,23 @@ void MonotonicPauseSleeper::SleepUntil(std::chrono::nanoseconds wake) {
     }
   }
   SleepTo(wake);
+}
+
+bool MonotonicPauseSleeper::SleepUntilEvent(std::chrono::nanoseconds wake) {
+  if (!wait_) {
+    SleepUntil(wake);
+    return false;
+  }
+  if (wake == kNoWake) return wait_(kLongestEventWait);
+  for (;;) {
+    const auto left = wake - std::chrono::steady_clock::now().time_since_epoch();
+    if (left <= std::chrono::nanoseconds{0}) return false;
+    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(left);
+    if (whole.count() == 0) break;
+    if (wait_(std::min(whole, kLongestEventWait))) return true;
+  }
+  SleepTo(wake);
+  return false;
 }
 
 }  // namespace radial

@@ -189,6 +189,7 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   // asks for it itself once the window is mapped. Asking again here would override the
   // window manager, and under one that maps its frame later (fluxbox) X refuses the focus to
   // a window not yet viewable (RefusedFocusFilter makes such a refusal harmless).
+  ReadRefreshInterval();
   SDL_ShowWindow(window_.get());
   MarkStartup(StartupMark::kWindowShown);
   SDL_StartTextInput();

@@ -5,6 +5,7 @@
 // into the window's own surface (painting.cpp).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +69,12 @@ class SdlForms final : public FormsCore {
   // (the time a click counts from, for double-clicks). Handles none of them: only DoEvents
   // calls the event procedures. The pause's sleeper calls it while the program sleeps.
   void GatherEvents();
+  // Waits until a window event is queued (input, the window shown, hidden or moved) or
+  // `longest` has passed, asleep on the window system's connection; true for an event. Handles
+  // none of them. The pause's sleeper calls it.
+  bool WaitForEvent(std::chrono::milliseconds longest);
+  // Minimised or hidden: the window system says nothing of it can be seen.
+  bool ViewHidden() override;
   void Cls() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
 
@@ -83,6 +90,9 @@ class SdlForms final : public FormsCore {
   WindowEvent Translated(const SDL_Event& event) const;
   WindowEvent PointerEvent(WindowEvent::Kind kind, int point_x, int point_y) const;
   void Repaint();
+  // The refresh of the display the window is on, as SDL's display mode says (60 a second
+  // where it does not), read again when the window moves to another display.
+  void ReadRefreshInterval();
   bool FitCanvasToTheWindow();
   SDL_Surface* Target();
   void DrawView(SDL_Surface& target);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -165,7 +166,11 @@ namespace {
 class SdlLayer final : public StartedLayer {
  public:
   explicit SdlLayer(std::span<const EmbeddedFrame, kFrameCount> frames)
-      : program_(frames), sleeper_([this] { program_.platform().GatherEvents(); }) {}
+      : program_(frames),
+        sleeper_([this] { program_.platform().GatherEvents(); },
+                 [this](std::chrono::milliseconds longest) {
+                   return program_.platform().WaitForEvent(longest);
+                 }) {}
   Forms& forms() override { return program_.platform(); }
   PauseSleeper& sleeper() override { return sleeper_; }
   void ShowRunTimeError(const char* what) override {

@@ -175,6 +175,14 @@ LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETDPISCALEDSIZE:  // the window's size at another density, before it moves there
       *reinterpret_cast<SIZE*>(lparam) = SizeAt(static_cast<UINT>(wparam));
       return TRUE;
+    case WM_DISPLAYCHANGE:
+      ReadRefreshInterval();
+      return DefWindowProcW(window_.get(), message, wparam, lparam);
+    case WM_MOVE:
+      if (MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST) != monitor_) {
+        ReadRefreshInterval();
+      }
+      return DefWindowProcW(window_.get(), message, wparam, lparam);
     case WM_DPICHANGED:
       Fit(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
       return 0;

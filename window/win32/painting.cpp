@@ -95,8 +95,29 @@ bool Win32Forms::PaintPicture(HDC dc) {
 }
 
 // The picture set since the last time, drawn at once; the rest of the window is WM_PAINT's.
+// Unless the window cannot be seen (its restoring repaints it whole) or this refresh has had
+// its present already (the pump at the next one shows it).
 void Win32Forms::Present() {
-  if (PictureChanged()) ShowPictureNow();
+  if (PresentDue()) ShowPictureNow();
+}
+
+bool Win32Forms::ViewHidden() {
+  return IsIconic(window_.get()) != 0 || IsWindowVisible(window_.get()) == 0;
+}
+
+void Win32Forms::ReadRefreshInterval() {
+  monitor_ = MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST);
+  MONITORINFOEXW monitor_info{};
+  monitor_info.cbSize = sizeof(monitor_info);
+  DEVMODEW mode{};
+  mode.dmSize = sizeof(mode);
+  int hertz = 0;
+  if (GetMonitorInfoW(monitor_, &monitor_info) != 0 &&
+      EnumDisplaySettingsW(monitor_info.szDevice, ENUM_CURRENT_SETTINGS, &mode) != 0 &&
+      mode.dmDisplayFrequency > 1) {  // 0 and 1 stand for the hardware's default
+    hertz = static_cast<int>(mode.dmDisplayFrequency);
+  }
+  SetRefreshInterval(RefreshIntervalOf(hertz));
 }
 
 void Win32Forms::ShowPictureNow() {

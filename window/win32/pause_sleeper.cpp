@@ -53,4 +53,29 @@ void WaitableTimerPauseSleeper::SleepUntil(std::chrono::nanoseconds wake) {
   }
 }
 
+bool WaitableTimerPauseSleeper::SleepUntilEvent(std::chrono::nanoseconds wake) {
+  DWORD timeout = static_cast<DWORD>(kLongestEventWait.count());
+  if (wake != kNoWake) {
+    const auto left = wake - std::chrono::steady_clock::now().time_since_epoch();
+    if (left <= std::chrono::nanoseconds{0}) return false;
+    LARGE_INTEGER due{};
+    due.QuadPart = -((left.count() + 99) / 100);
+    if (SetWaitableTimer(timer_.get(), &due, 0, nullptr, nullptr, FALSE) == 0) {
+      SleepUntil(wake);
+      return false;
+    }
+    timeout = INFINITE;
+  }
+  HANDLE timer = timer_.get();
+  // MWMO_INPUTAVAILABLE: messages already in the queue wake it too, not only new ones.
+  const DWORD woken = MsgWaitForMultipleObjectsEx(wake != kNoWake ? 1 : 0, &timer, timeout,
+                                                  QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  const DWORD message_came = wake != kNoWake ? WAIT_OBJECT_0 + 1 : WAIT_OBJECT_0;
+  if (woken == message_came) {
+    if (wake != kNoWake) CancelWaitableTimer(timer_.get());
+    return true;
+  }
+  return false;
+}
+
 }  // namespace radial

@@ -17,6 +17,10 @@
 
 namespace radial {
 
+// The longest a sleep until an event waits without one before it looks again (a window
+// minimised with nothing happening): the loop then runs the ticks that fell due, unseen.
+inline constexpr std::chrono::milliseconds kLongestEventWait{1000};
+
 class WaitableTimerPauseSleeper final : public PauseSleeper {
  public:
   // Which timer to make: kBest tries the high-resolution one first; kPlain goes straight to
@@ -30,6 +34,11 @@ class WaitableTimerPauseSleeper final : public PauseSleeper {
 
   // `wake` is a moment on the steady clock (SteadyPauseClock's).
   void SleepUntil(std::chrono::nanoseconds wake) override;
+  // The same timer, waited on together with the thread's message queue
+  // (MsgWaitForMultipleObjects): a message that arrives wakes it. Until an event, it looks
+  // again every kLongestEventWait.
+  bool WakesForEvents() const override { return true; }
+  bool SleepUntilEvent(std::chrono::nanoseconds wake) override;
   bool high_resolution() const { return high_resolution_; }
 
  private:

@@ -83,6 +83,7 @@ Win32Forms::Win32Forms(const FrameSource& take_frames, std::optional<int> scale)
   images_ = HoldFrames(pixels);
   MarkStartup(StartupMark::kFramesHandedOver);
 
+  ReadRefreshInterval();
   ShowWindow(window_.get(), SW_SHOWNORMAL);
   MarkStartup(StartupMark::kWindowShown);
 }

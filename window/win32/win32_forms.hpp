@@ -61,6 +61,8 @@ class Win32Forms final : public FormsCore {
   void DoEvents() override;
   void Cls() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
+  // Minimised, or not shown at all.
+  bool ViewHidden() override;
 
   HWND window() const { return window_.get(); }
   int scale() const { return scale_; }  // client pixels per view pixel, across and down
@@ -81,6 +83,7 @@ class Win32Forms final : public FormsCore {
   bool PaintWhole(HDC dc);
   bool PaintPicture(HDC dc);
   void ShowPictureNow();
+  void ReadRefreshInterval();
 
   std::optional<int> fixed_scale_;
   WindowClass class_;
@@ -95,7 +98,8 @@ class Win32Forms final : public FormsCore {
   MemoryDcHandle form_dc_;
   BITMAPINFO frame_info_{};
   DibFrameHolders images_;
-  std::string paint_failure_;  // a drawing call that failed inside WM_PAINT, raised by DoEvents
+  std::string paint_failure_;   // a drawing call that failed inside WM_PAINT, raised by DoEvents
+  HMONITOR monitor_ = nullptr;  // the monitor whose refresh RefreshInterval is
 };
 
 }  // namespace radial

@@ -238,6 +238,8 @@ Environment WaylandCompositor::ClientEnvironment() const {
 
 std::string WaylandCompositor::Log() const { return process_ ? process_->StandardError() : ""; }
 
+pid_t WaylandCompositor::pid() const { return process_ ? process_->pid() : -1; }
+
 bool WaylandCompositor::Running() { return process_ && process_->Running(); }
 
 std::string WaylandCompositor::SwayCommand(const std::string& command) {

@@ -51,6 +51,7 @@ class WaylandCompositor {
   const std::string& socket_name() const { return socket_name_; }
   std::string Log() const;  // what the compositor printed
   bool Running();
+  pid_t pid() const;  // the compositor's process, for what it costs (the benchmarks)
   // sway only: a command through its IPC (swaymsg); what it printed. Throws HarnessError.
   std::string SwayCommand(const std::string& command);
 

@@ -141,6 +141,8 @@ void XvfbServer::Freeze() {
 
 bool XvfbServer::Running() { return process_ && process_->Running(); }
 
+pid_t XvfbServer::pid() const { return process_ ? process_->pid() : -1; }
+
 // ---- XConnection ------------------------------------------------------------------------
 
 XConnection::XConnection(const std::string& display_name)

@@ -61,6 +61,7 @@ class XvfbServer {
   // The server stops (SIGSTOP) where it is: it still accepts connections, and answers nothing.
   void Freeze();
   bool Running();
+  pid_t pid() const;  // the server's process, for what it costs (the benchmarks)
 
  private:
   ScreenSize size_;
