@@ -13,7 +13,7 @@
 #                                                                        # http://127.0.0.1:8000/
 #   scripts/web.sh figures    # builds, then prints the page's figures (about a minute): the
 #                             # bytes it transfers, the time to its first frame, its share of a
-#                             # core, its start-run period (tests/e2e/browser/figures.js)
+#                             # core, its start-run period (bench/figures.js)
 #
 # Everything, Emscripten's cache included, lies in build-web/: removing it starts afresh.
 set -euo pipefail
@@ -120,5 +120,5 @@ fi
 echo "web: the page is $out/index.html" >&2
 
 if [ "${1:-}" = figures ]; then
-  NODE_PATH="$driver/node_modules" node tests/e2e/browser/figures.js "$out"
+  NODE_PATH="$driver/node_modules" node bench/figures.js "$out"
 fi

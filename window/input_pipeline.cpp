@@ -25,6 +25,7 @@ void InputPipeline::Press(const PointerAt& at, int button, int clicks) {
   made_up_moves_.IsMadeUp(PointerNotice::kOther);
   MovedTo(at);
   if (button == 0) return;
+  tap_pairing_.Forget();
   const bool views = capture_.Press(button, OverView(at.x, at.y, at.area));
   if (button == kLeftButton) Act(click_pairing_.Press(clicks, views));
 }
@@ -42,9 +43,13 @@ void InputPipeline::CaptureLost() {
   capture_.Release(~0);
 }
 
-void InputPipeline::TouchDown(const PointerAt& at, int taps) {
-  touch_ = Touch{{at.x, at.y}};
-  Press(at, kLeftButton, taps);
+void InputPipeline::TouchDown(const PointerAt& at, std::chrono::milliseconds time) {
+  made_up_moves_.IsMadeUp(PointerNotice::kOther);
+  MovedTo(at);
+  // A finger breaks a run of the mouse's quick presses, as a press beside the view does.
+  click_pairing_.Forget();
+  const bool views = capture_.Press(kLeftButton, OverView(at.x, at.y, at.area));
+  touch_ = Touch{{at.x, at.y}, time, views};
 }
 
 void InputPipeline::TouchMove(const PointerAt& at) {
@@ -56,21 +61,27 @@ void InputPipeline::TouchMove(const PointerAt& at) {
     const long long dy = at.y - touch_->down.y;
     if (dx * dx + dy * dy <= slop * slop) return;
     touch_->drag = true;
-    click_pairing_.Forget();
+    tap_pairing_.Forget();
   }
   Move(at, kLeftButton, 0);
 }
 
 void InputPipeline::TouchUp(const PointerAt& at) {
   if (!touch_) return;
+  made_up_moves_.IsMadeUp(PointerNotice::kOther);
   // The lift of a tap says where it is no more than its press did: the finger made no move.
-  Release(touch_->drag ? at : PointerAt{touch_->down.x, touch_->down.y, at.area}, kLeftButton);
+  MovedTo(touch_->drag ? at : PointerAt{touch_->down.x, touch_->down.y, at.area});
+  capture_.Release(kLeftButton);
+  if (!touch_->drag) {
+    Act(tap_pairing_.Tap(touch_->down.x, touch_->down.y, at.area.scale, touch_->time,
+                         touch_->views));
+  }
   touch_.reset();
 }
 
 void InputPipeline::TouchCancel() {
   if (!touch_) return;
-  click_pairing_.Forget();
+  tap_pairing_.Forget();
   CaptureLost();
   touch_.reset();
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ struct Step {
   int shift = 0;
   const char* text = "";
   std::int16_t code = 0;
+  int time = 0;  // a touch down: when, in milliseconds
 };
 
 Step Move(int x, int y, int held = 0, int shift = 0) {
@@ -53,7 +55,11 @@ Step Down(int x, int y, int clicks = 1, int button = kLeft) {
   return {Step::Kind::kPress, x, y, button, clicks};
 }
 Step Up(int x, int y, int button = kLeft) { return {Step::Kind::kRelease, x, y, button}; }
-Step TouchDown(int x, int y, int taps = 1) { return {Step::Kind::kTouchDown, x, y, 0, taps}; }
+Step TouchDown(int x, int y, int time = 0) {
+  Step step{Step::Kind::kTouchDown, x, y};
+  step.time = time;
+  return step;
+}
 Step TouchMove(int x, int y) { return {Step::Kind::kTouchMove, x, y}; }
 Step TouchUp(int x, int y) { return {Step::Kind::kTouchUp, x, y}; }
 Step TouchCancel() { return {Step::Kind::kTouchCancel}; }
@@ -116,7 +122,7 @@ void Feed(InputPipeline& input, const Step& step, const ClientArea& area) {
       input.Key(step.code);
       break;
     case Step::Kind::kTouchDown:
-      input.TouchDown(at, step.clicks);
+      input.TouchDown(at, std::chrono::milliseconds(step.time));
       break;
     case Step::Kind::kTouchMove:
       input.TouchMove(at);
@@ -399,8 +405,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {TouchDown(kCentreX, kCentreY), TouchUp(kCentreX, kCentreY)},
                      {"Click"}},
         PipelineCase{"ADoubleTapIsClickThenDblClick",
-                     {TouchDown(kCentreX, kCentreY, 1), TouchUp(kCentreX, kCentreY),
-                      TouchDown(kCentreX, kCentreY, 2), TouchUp(kCentreX, kCentreY)},
+                     {TouchDown(kCentreX, kCentreY, 1000), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 1200), TouchUp(kCentreX, kCentreY)},
                      {"Click", "DblClick"}},
         // A finger that is not down is nowhere: it does not hover, before or after a touch.
         PipelineCase{"AFingerThatIsNotDownMakesNoMove",
@@ -429,9 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"MouseMove(1, 0, 1.640625, 1.875)"},
             kScaleTwo},
         PipelineCase{"AfterADragTheNextQuickTapIsAClick",
-                     {TouchDown(kCentreX, kCentreY, 1), TouchMove(kQuarterX, kQuarterY),
-                      TouchUp(kQuarterX, kQuarterY), TouchDown(kCentreX, kCentreY, 2),
-                      TouchUp(kCentreX, kCentreY), TouchDown(kCentreX, kCentreY, 3),
+                     {TouchDown(kCentreX, kCentreY, 0), TouchMove(kQuarterX, kQuarterY),
+                      TouchUp(kQuarterX, kQuarterY), TouchDown(kCentreX, kCentreY, 100),
+                      TouchUp(kCentreX, kCentreY), TouchDown(kCentreX, kCentreY, 200),
                       TouchUp(kCentreX, kCentreY)},
                      {"MouseMove(1, 0, 3.75, 3.75)", "Click", "DblClick"}},
         PipelineCase{"ACancelledTapIsNoClick",
@@ -449,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"MouseMove(1, 0, 17.51953125, 3.828125)"}}),
         Beside({"ATouchBesideTheViewIsNothing",
                 {TouchDown(kBesideX, kBesideY), TouchMove(kCentreX, kCentreY),
-                 TouchUp(kCentreX, kCentreY), TouchDown(kBesideX, kBesideY, 2),
+                 TouchUp(kCentreX, kCentreY), TouchDown(kBesideX, kBesideY, 100),
                  TouchUp(kBesideX, kBesideY)},
                 {}}),
         // The mouse after a finger: the lift said where the pointer is.
@@ -457,6 +463,79 @@ INSTANTIATE_TEST_SUITE_P(
                      {TouchDown(kCentreX, kCentreY), TouchUp(kCentreX, kCentreY),
                       Move(kCentreX, kCentreY), Move(kQuarterX, kQuarterY)},
                      {"Click", "MouseMove(0, 0, 3.75, 3.75)"}}),
+    CaseName);
+
+// ---- A finger's double tap: decided as the second tap is lifted ---------------------------
+
+// Two taps at the view's centre, the second `apart` milliseconds after the first and moved by
+// (dx, dy) client pixels.
+std::vector<Step> TwoTaps(int apart, int dx = 0, int dy = 0) {
+  return {TouchDown(kCentreX, kCentreY, 5000), TouchUp(kCentreX, kCentreY),
+          TouchDown(kCentreX + dx, kCentreY + dy, 5000 + apart),
+          TouchUp(kCentreX + dx, kCentreY + dy)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DoubleTap, InputPipelineTest,
+    testing::Values(
+        PipelineCase{"WithinTheTimeAndTheDistanceIsADblClick", TwoTaps(500, 32, -32),
+                     {"Click", "DblClick"}},
+        PipelineCase{"TooLateIsTwoClicks", TwoTaps(501), {"Click", "Click"}},
+        PipelineCase{"TooFarAcrossIsTwoClicks", TwoTaps(100, 33, 0), {"Click", "Click"}},
+        PipelineCase{"TooFarDownIsTwoClicks", TwoTaps(100, 0, -33), {"Click", "Click"}},
+        // The distance is in view pixels: 64 client pixels at scale 2 are 32.
+        PipelineCase{"AtScaleTwoTheDistanceIsInViewPixels",
+                     {TouchDown(100, 100, 0), TouchUp(100, 100), TouchDown(164, 164, 300),
+                      TouchUp(164, 164), TouchDown(100, 100, 600), TouchUp(100, 100),
+                      TouchDown(166, 100, 900), TouchUp(166, 100)},
+                     {"Click", "DblClick", "Click", "Click"},
+                     kScaleTwo},
+        // Nothing is decided while the second finger is down: it may yet be a drag.
+        PipelineCase{"TheSecondTouchDownIsNothingYet",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 100)},
+                     {"Click"}},
+        // A tap, then at once a finger down to drag: the drag turns the engine, and no
+        // double-click comes of it, also when the finger is lifted back where it came down.
+        PipelineCase{"ATapThenADragIsAClickThenMoves",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 100), TouchMove(kCentreX, kCentreY + 20),
+                      TouchMove(kCentreX, kCentreY), TouchUp(kCentreX, kCentreY)},
+                     {"Click", "MouseMove(1, 0, 7.5, 8.28125)", "MouseMove(1, 0, 7.5, 7.5)"}},
+        // The second tap's jitter within the slop keeps it a tap.
+        PipelineCase{"TheSecondTapsJitterIsStillADoubleTap",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 150), TouchMove(kCentreX + 5, kCentreY + 5),
+                      TouchUp(kCentreX + 5, kCentreY + 5)},
+                     {"Click", "DblClick"}},
+        PipelineCase{"AThirdQuickTapStartsAfresh",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 100), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 200), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 300), TouchUp(kCentreX, kCentreY)},
+                     {"Click", "DblClick", "Click", "DblClick"}},
+        PipelineCase{"ACancelledTouchBetweenKeepsThemApart",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 100), TouchCancel(),
+                      TouchDown(kCentreX, kCentreY, 200), TouchUp(kCentreX, kCentreY)},
+                     {"Click", "Click"}},
+        PipelineCase{"AMouseClickBetweenKeepsThemApart",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      Down(kCentreX, kCentreY), Up(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 200), TouchUp(kCentreX, kCentreY)},
+                     {"Click", "Click", "Click"}},
+        // A finger between two quick mouse presses: the second press is a first press.
+        PipelineCase{"ATapBetweenKeepsTheMousesPressesApart",
+                     {Down(kCentreX, kCentreY, 1), Up(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      Down(kCentreX, kCentreY, 2), Up(kCentreX, kCentreY)},
+                     {"Click", "Click", "Click"}},
+        // A tap beside the view pairs with nothing: the next quick tap on the view is a first.
+        Beside({"ATapBesideTheViewIsNoFirstTap",
+                {TouchDown(kBesideX, kBesideY, 0), TouchUp(kBesideX, kBesideY),
+                 TouchDown(kCentreX, kCentreY, 100), TouchUp(kCentreX, kCentreY),
+                 TouchDown(kCentreX, kCentreY, 200), TouchUp(kCentreX, kCentreY)},
+                {"Click", "DblClick"}})),
     CaseName);
 
 // ---- Keys, and everything in arrival order -------------------------------------------------

@@ -32,6 +32,7 @@ int Run() {
       [&forms, &main_thread, &clock] {
         radial::PagePauseSleeper sleeper(main_thread, clock);
         radial::Form1 form(forms, clock, sleeper);
+        forms.Watch(form.variables());
         form.Form_Activate();
       },
       [](const char* what) { ShowFailure(radial::RunTimeErrorLine(what)); });

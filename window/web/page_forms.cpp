@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,7 @@ PageForms::PageForms(FramePixels pixels, MainThread& main_thread)
   }
   Fit();
   emscripten_set_window_title(kCaption);
+  reduced_motion_ = radial_page_reduced_motion() != 0;
 
   // Keys are heard wherever the focus is on the page (radial_page_key_is_programs). The mouse
   // is watched over the whole window: a move or press off the canvas is none of the view's, but
@@ -208,9 +210,23 @@ void PageForms::SetPicture(const IPictureDisp* picture) { picture_ = picture; }
 
 void PageForms::DoEvents() {
   assert(events_ != nullptr && "the event procedures are attached before the first pump");
+  // The tick before this pump has taken the commands of the last one.
+  if (watched_ != nullptr) {
+    if (const char* sentence = announcer_.Next(*watched_)) radial_page_say(sentence);
+  }
+  // Under reduced motion the start run is stopped before it shows a second frame: the first
+  // tick's pump (the second once every frame is the page's: the loading sequence's last comes
+  // first) steps back to the first frame, which the canvas still shows, and the frame that
+  // tick moved to is never drawn.
+  const bool stop_the_start = reduced_motion_ && frames_in_page_ == kFrameCount &&
+                              ++pumps_after_loading_ == 2;
+  if (stop_the_start) input_.Typed("/");
   PageEvent event;
-  while (queue_.Pop(event)) Dispatch(event);
-  if (damaged_ || picture_ != painted_) Repaint();
+  while (queue_.Pop(event)) {
+    if (event.kind != PageEvent::Kind::kResized) announcer_.Commanded();
+    Dispatch(event);
+  }
+  if (!stop_the_start && (damaged_ || picture_ != painted_)) Repaint();
   main_thread_.TakeTurnIfDue();
 }
 
@@ -253,7 +269,7 @@ void PageForms::Dispatch(const PageEvent& event) {
       input_.Release(At(event.x, event.y), event.button);
       break;
     case PageEvent::Kind::kTouchDown:
-      input_.TouchDown(At(event.x, event.y), event.clicks);
+      input_.TouchDown(At(event.x, event.y), event.time);
       break;
     case PageEvent::Kind::kTouchMove:
       input_.TouchMove(At(event.x, event.y));
@@ -313,12 +329,12 @@ void PageForms::DrawPicture() {
 }  // namespace radial
 
 extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_record(void* forms, int kind, int x, int y,
-                                                        int taps) {
+                                                        double time) {
   if (kind < 0 || kind > static_cast<int>(radial::PageEvent::Kind::kResized)) return;
   radial::PageEvent recorded;
   recorded.kind = static_cast<radial::PageEvent::Kind>(kind);
   recorded.x = x;
   recorded.y = y;
-  recorded.clicks = taps;
+  recorded.time = std::chrono::milliseconds(std::llround(time));
   static_cast<radial::PageForms*>(forms)->Record(recorded);
 }

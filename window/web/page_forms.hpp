@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "window/frame_pixels.hpp"
 #include "window/geometry.hpp"
 #include "window/input_pipeline.hpp"
+#include "window/run_state.hpp"
 #include "window/web/main_thread.hpp"
 
 struct EmscriptenKeyboardEvent;
@@ -47,7 +49,8 @@ struct PageEvent {
   Kind kind = Kind::kMove;
   int x = 0;  // the pointer in client pixels (the canvas's backing store) from its top-left
   int y = 0;
-  int clicks = 0;              // a press, a touch: the browser's count of quick presses or taps
+  int clicks = 0;              // a press: the browser's count of quick presses in one place
+  std::chrono::milliseconds time{};  // a touch: when, on the page's clock (its timeStamp)
   int button = 0;              // a press or release: left 1, right 2, middle 4
   std::int16_t buttons = 0;    // a move: the buttons held, left 1, right 2, middle 4
   std::int16_t shift = 0;      // a move: Shift 1, Ctrl 2, Alt 4
@@ -93,6 +96,10 @@ class PageForms final : public Forms {
 
   int scale() const { return scale_; }
 
+  // The player's variables, whose state the page says in its live region when a command has
+  // changed it (StateAnnouncer), looked at in each DoEvents.
+  void Watch(const PlayerVariables& variables) { watched_ = &variables; }
+
   // Records what page_library.js saw for the program (radial_page_record).
   void Record(const PageEvent& event) { queue_.Push(event); }
 
@@ -117,6 +124,10 @@ class PageForms final : public Forms {
   InputPipeline input_;
   const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
   const IPictureDisp* painted_ = nullptr;  // the picture the canvas shows
+  const PlayerVariables* watched_ = nullptr;  // Watch's; none: nothing is said
+  bool reduced_motion_ = false;  // the browser asks for less motion: the start run is stopped
+  int pumps_after_loading_ = 0;  // DoEvents since every frame is the page's, counted to 2
+  StateAnnouncer announcer_;
   bool damaged_ = true;                    // the whole canvas needs drawing
 };
 

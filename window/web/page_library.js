@@ -1,7 +1,8 @@
 // The page's side of the forms run time (linked with --js-library): the canvas that is Form1,
 // the frame holders kept as canvases of their own, drawing, what the page says when the program
 // has ended or failed, and the input html5.h does not watch: fingers (pointer events), the
-// page's width and the command buttons. The C++ side (page_forms.cpp) decides what is drawn
+// page's width and the command buttons. What the page says of the program (loading, ended,
+// failed) is index.html's radialPage, told here. The C++ side (page_forms.cpp) decides what is drawn
 // where and what input means; every position and size here is in the canvas's backing-store
 // pixels, but for the canvas's size on the page.
 mergeInto(LibraryManager.library, {
@@ -11,6 +12,7 @@ mergeInto(LibraryManager.library, {
     frames: [],
     forms: 0,  // the PageForms the page's input goes to; 0 once it is gone
     turns: null,  // the MessageChannel of radial_page_take_turn
+    running: false,  // whether the page has been told the program runs: its first frame shown
     // A pointer event's position as the client pixel of the backing store it lies in: the
     // canvas may be shown smaller or larger than its backing store.
     clientPoint: function(event) {
@@ -37,17 +39,17 @@ mergeInto(LibraryManager.library, {
     RadialPage.canvas = canvas;
     RadialPage.context = context;
     RadialPage.forms = forms;
-    const record = (kind, x, y, taps) => {
-      if (RadialPage.forms) _radial_page_record(RadialPage.forms, kind, x, y, taps);
+    const record = (kind, x, y, time) => {
+      if (RadialPage.forms) _radial_page_record(RadialPage.forms, kind, x, y, time);
     };
     // The kinds of radial_page_record.
     const kTouchDown = 0, kTouchMove = 1, kTouchUp = 2, kTouchCancel = 3, kResized = 4;
 
     // One finger, the first: a second finger on the view is none of the program's. The browser
     // neither scrolls nor zooms the view (touch-action: none), nor makes mouse events of the
-    // touch (the press's default prevented), so a finger reaches the program once.
+    // touch (the press's default prevented), so a finger reaches the program once, with the
+    // time and place of each touch: the program tells taps, drags and double taps apart.
     let finger = null;
-    let lastTap = {time: -Infinity, x: 0, y: 0, count: 0};
     const touch = event => event.pointerType === 'touch' && event.isPrimary;
     canvas.addEventListener('pointerdown', event => {
       if (!touch(event)) return;
@@ -59,19 +61,14 @@ mergeInto(LibraryManager.library, {
         // A pointer the page may not capture still reaches it while over the view.
       }
       finger = event.pointerId;
-      // Quick taps in one place, counted as a double-click is: within 500 ms and 32 CSS pixels.
-      const near = Math.abs(event.clientX - lastTap.x) <= 32 &&
-                   Math.abs(event.clientY - lastTap.y) <= 32;
-      const count = near && event.timeStamp - lastTap.time <= 500 ? lastTap.count + 1 : 1;
-      lastTap = {time: event.timeStamp, x: event.clientX, y: event.clientY, count};
       const [x, y] = RadialPage.clientPoint(event);
-      record(kTouchDown, x, y, count);
+      record(kTouchDown, x, y, event.timeStamp);
     });
     const fingerEvent = (kind, event) => {
       if (event.pointerId !== finger) return;
       if (kind !== kTouchMove) finger = null;
       const [x, y] = RadialPage.clientPoint(event);
-      record(kind, x, y, 0);
+      record(kind, x, y, event.timeStamp);
     };
     canvas.addEventListener('pointermove', event => fingerEvent(kTouchMove, event));
     canvas.addEventListener('pointerup', event => fingerEvent(kTouchUp, event));
@@ -137,6 +134,12 @@ mergeInto(LibraryManager.library, {
     return (event.key === 'Enter' || event.key === ' ') ? 0 : 1;
   },
 
+  // Whether the browser asks for less motion (prefers-reduced-motion: reduce), as the system's
+  // setting says.
+  radial_page_reduced_motion: function() {
+    return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+  },
+
   // Whether the mouse event being dispatched was made from a touch, which the program has had
   // as a finger already (where the browser says so).
   radial_page_mouse_from_touch: function() {
@@ -176,12 +179,15 @@ mergeInto(LibraryManager.library, {
   radial_page_draw_frame: function(slot, source_x, source_y, x, y, width, height, scale) {
     RadialPage.context.drawImage(RadialPage.frames[slot], source_x, source_y, width / scale,
                                  height / scale, x, y, width, height);
+    if (!RadialPage.running) {
+      RadialPage.running = true;
+      if (window.radialPage) radialPage.running();
+    }
   },
 
   // The program has ended: the page says so and offers to start it again.
   radial_page_ended: function() {
-    const status = document.getElementById('ended');
-    if (status) status.hidden = false;
+    if (window.radialPage) radialPage.ended();
   },
 
   // One turn of the browser's task queue: a message the page posts to itself comes back as a
@@ -196,11 +202,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The player's state, said in the page's polite live region (run_state.hpp).
+  radial_page_say: function(sentence) {
+    if (window.radialPage) radialPage.say(UTF8ToString(sentence));
+  },
+
   // A failure: the page shows its line ("radial: ...").
   radial_page_failed: function(line) {
-    const error = document.getElementById('error');
-    if (!error) return;
-    error.textContent = UTF8ToString(line);
-    error.hidden = false;
+    if (window.radialPage) radialPage.failed(UTF8ToString(line));
   },
 });

@@ -22,9 +22,9 @@ std::unique_ptr<Desktop> MakeWaylandDesktop(std::string name, const std::string&
                                             CompositorKind compositor);
 // The Windows build's radial.exe, `program`, under Wine under openbox (wine_desktop.cpp).
 std::unique_ptr<Desktop> MakeWineDesktop(std::string name, const std::string& program);
-// The page in `page_folder` in a browser engine: Chromium, Firefox, WebKit or the phone
-// (page_desktop.cpp).
+// The page in `page_folder` in a browser engine: Chromium, Firefox, WebKit, or, with `phone`,
+// Chromium's tab as the phone (page_desktop.cpp).
 std::unique_ptr<Desktop> MakePageDesktop(std::string name, const std::string& page_folder,
-                                         Engine engine);
+                                         Engine engine, bool phone = false);
 
 }  // namespace radial::e2e

@@ -86,13 +86,13 @@ const DesktopRow kRows[] = {
          },
      .not_applicable = {.close = "a page cannot close its tab",
                         .signal = "the page is no process of its own to signal"}},
-    // Chromium emulating a phone, 390 x 844 CSS pixels at 3 device pixels each, with touch;
-    // what a finger does there is phone_test.cpp's.
+    // Chromium's tab as the phone (browser.hpp), with touch; what a finger does there is
+    // phone_test.cpp's.
     {.name = "Phone",
      .build = Build::kPage,
      .make =
          [](const DesktopRow& row, const std::string& program) {
-           return MakePageDesktop(row.name, program, Engine::kPhone);
+           return MakePageDesktop(row.name, program, Engine::kChromium, true);
          },
      .not_applicable = {.close = "a page cannot close its tab",
                         .signal = "the page is no process of its own to signal",

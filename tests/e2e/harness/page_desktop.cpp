@@ -50,15 +50,11 @@ constexpr ScreenSize kWideViewport{1920, 1200};
 // The viewport the page is loaded in (the driver's).
 constexpr ScreenSize kLoadedViewport{800, 600};
 
-// The phone's screen: three device pixels to a CSS pixel, as the common phones of 390 CSS
-// pixels across have.
-constexpr int kPhoneDevicePixelRatio = 3;
-
 class PageDesktop : public Desktop {
  public:
-  PageDesktop(std::string name, const std::string& page_folder, Engine engine)
+  PageDesktop(std::string name, const std::string& page_folder, Engine engine, bool phone)
       : name_(std::move(name)),
-        phone_(engine == Engine::kPhone),
+        phone_(phone),
         page_(PageSetup(page_folder, engine)) {
     cleared_.width = kClientWidth;
     cleared_.height = kClientHeight;
@@ -71,7 +67,7 @@ class PageDesktop : public Desktop {
   // A fresh tab on the page, until the program has drawn on its canvas; false when it fails
   // first (the page shows a failure line) or never draws.
   bool Start() override {
-    page_.Load(phone_ ? kPhoneDevicePixelRatio : 1);
+    page_.Load({.phone = phone_});
     WaitUntil([&] { return page_.Drawn() || !page_.ErrorLine().empty(); });
     return page_.Drawn();
   }
@@ -183,8 +179,8 @@ class PageDesktop : public Desktop {
 }  // namespace
 
 std::unique_ptr<Desktop> MakePageDesktop(std::string name, const std::string& page_folder,
-                                         Engine engine) {
-  return std::make_unique<PageDesktop>(std::move(name), page_folder, engine);
+                                         Engine engine, bool phone) {
+  return std::make_unique<PageDesktop>(std::move(name), page_folder, engine, phone);
 }
 
 }  // namespace radial::e2e

@@ -15,7 +15,7 @@
 //     that carry a change of the canvas, in the start run.
 // Medians throughout; the machine is shared, so read them as such.
 //
-//   NODE_PATH=build-web/driver/node_modules node tests/e2e/browser/figures.js build-web
+//   NODE_PATH=build-web/driver/node_modules node bench/figures.js build-web
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -23,7 +23,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {Serve, LaunchChromium} = require('./chromium');
+const {LaunchChromium} = require('../tests/e2e/browser/chromium');
+const {Serve} = require('../tests/e2e/browser/server');
 
 const kLoads = 7;
 const kCpuSpanMs = 20000;
@@ -197,7 +198,7 @@ async function Main() {
       await tab.close();
     }
   }
-  gifServer.server.close();
+  gifServer.Close();
   fs.rmSync(gifFolder, {recursive: true, force: true});
 
   // ---- The period on the screen, in a tab of its own: watching every browser frame costs
