@@ -11,7 +11,7 @@
 namespace radial {
 
 enum class RunState : std::uint8_t {
-  kUnsettled,  // a command waits in n for the next tick to take it
+  kUnsettled,       // a command waits in n for the next tick to take it
   kRunningForward,  // the start run too
   kRunningBackward,
   kStopped,

@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](BrowserPage& page, const std::string& file) { page.ReplaceFile(file); },
                    "wasm", " did not load (HTTP 404)"},
         FailedLoad{"ScriptMissing",
-                   [](BrowserPage& page, const std::string& file) { page.ReplaceFile(file); },
-                   "js", " did not load"},
+                   [](BrowserPage& page, const std::string& file) { page.ReplaceFile(file); }, "js",
+                   " did not load"},
         // This build's script with another build's WebAssembly (the page of the same program
         // with another frame set) under this build's name.
         FailedLoad{"MismatchedPair",
@@ -288,8 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A phone 390 CSS pixels wide at a device pixel ratio of 3, held upright: the page fits its
 // width with nothing to scroll sideways, and the view is drawn at 2 screen pixels a view pixel,
 // shown one backing-store pixel to one screen pixel, every view pixel a sharp 2 x 2 block. Turned
-// on its side the designed width fits, at the density's scale 3; at 320 CSS pixels it shrinks
-// to one screen pixel a view pixel.
+// on its side (844 x 390) the height is what bounds it: 2 screen pixels a view pixel, so that
+// the view and the buttons below it show without scrolling; at 320 CSS pixels it shrinks to
+// one screen pixel a view pixel.
 TEST_F(Page, OnAPhoneFitsTheWidthAndDrawsSharpBlocksUprightAndOnItsSide) {
   page_.Load({.phone = true});
   screen_.emplace(page_.ExactLooks(*frames_, 2));
@@ -313,17 +314,70 @@ TEST_F(Page, OnAPhoneFitsTheWidthAndDrawsSharpBlocksUprightAndOnItsSide) {
     ScreenSize viewport;
     int scale;
   };
-  for (const Turned turned : {Turned{{844, 390}, 3}, Turned{{320, 568}, 1}}) {
+  for (const Turned turned : {Turned{{844, 390}, 2}, Turned{{320, 568}, 1}}) {
     page_.SetViewport(turned.viewport);
-    EXPECT_TRUE(WaitUntil([&] { return page_.PageLayout().backing_width == turned.scale * kClientWidth; }))
-        << turned.viewport.width << " wide: " << page_.PageLayout().backing_width;
+    EXPECT_TRUE(WaitUntil([&] {
+      return page_.PageLayout().backing_width == turned.scale * kClientWidth;
+    })) << turned.viewport.width
+        << " wide: " << page_.PageLayout().backing_width;
     fit = page_.PageLayout();
     EXPECT_LE(fit.scroll_width, fit.viewport_width) << turned.viewport.width << " wide scrolls";
     EXPECT_LE(fit.canvas_width, turned.viewport.width);
+    EXPECT_LE(fit.controls_bottom, fit.viewport_height)
+        << turned.viewport.width << " wide: the buttons are out of sight";
     Screen turned_screen(page_.ExactLooks(*frames_, turned.scale));
     EXPECT_TRUE(turned_screen.WaitForAnyFrame().has_value()) << turned.viewport.width << " wide";
   }
 }
+
+// What reaches the screen at the device pixel ratios of common screens and zooms, in a wide
+// window and on the phone: the view as a whole number of device pixels a view pixel (as many
+// as the ratio asks for, as the desktop program takes a screen's density, or fewer where the
+// width is short), every view pixel as many device pixels as every other, the backing store
+// drawn one of its pixels to a device pixel. Where not even one device pixel a view pixel fits
+// (a phone's width at a ratio of 1 or 1.25), the view takes the width there is and the
+// browser shrinks it: nothing scrolls sideways.
+struct DensityCase {
+  const char* name;
+  bool phone;
+  double ratio;
+  int blocks;  // device pixels a view pixel; 0: none fits
+};
+
+class PageAtDensity : public Page, public testing::WithParamInterface<DensityCase> {};
+
+TEST_P(PageAtDensity, ShowsEveryViewPixelAsTheSameWholeBlockOfDevicePixels) {
+  const DensityCase& density = GetParam();
+  Open({.phone = density.phone, .ratio = density.ratio});
+  if (!density.phone) page_.SetViewport({1600, 1000});
+  ASSERT_TRUE(WaitForTheMainLoop()) << page_.ErrorLine();
+  page_.Key("*");
+  ASSERT_TRUE(screen_->WaitForStill(kStillSpan).has_value());
+  const BrowserPage::Layout layout = page_.PageLayout();
+  EXPECT_LE(layout.scroll_width, layout.viewport_width) << "the page scrolls sideways";
+  EXPECT_LE(layout.controls_bottom, layout.viewport_height) << "the buttons are out of sight";
+  if (density.blocks == 0) {
+    EXPECT_EQ(layout.backing_width, kClientWidth);
+    return;
+  }
+  EXPECT_EQ(layout.backing_width, density.blocks * kClientWidth);
+  const BrowserPage::ScreenPixels shown = page_.ViewOnTheScreen();
+  EXPECT_EQ(shown.width, density.blocks * kClientWidth);
+  EXPECT_EQ(shown.height, density.blocks * kClientHeight);
+  EXPECT_EQ(shown.uneven_columns, 0);
+  EXPECT_EQ(shown.uneven_rows, 0);
+  EXPECT_EQ(shown.differing, 0) << "the screen is not the backing store, a pixel to a pixel";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, PageAtDensity,
+    testing::Values(DensityCase{"Wide1", false, 1.0, 1}, DensityCase{"Wide1_25", false, 1.25, 1},
+                    DensityCase{"Wide1_5", false, 1.5, 1}, DensityCase{"Wide1_75", false, 1.75, 2},
+                    DensityCase{"Wide2", false, 2.0, 2}, DensityCase{"Wide3", false, 3.0, 3},
+                    DensityCase{"Phone1", true, 1.0, 0}, DensityCase{"Phone1_25", true, 1.25, 0},
+                    DensityCase{"Phone1_5", true, 1.5, 1}, DensityCase{"Phone1_75", true, 1.75, 1},
+                    DensityCase{"Phone2", true, 2.0, 1}, DensityCase{"Phone3", true, 3.0, 2}),
+    [](const testing::TestParamInfo<DensityCase>& info) { return std::string(info.param.name); });
 
 // The command buttons, by mouse on a desktop (a finger presses them on the phone: phone_test.cpp):
 // "*" stops the start run and steps, "/" steps back, "+" runs forward and "-" backward, Escape
@@ -407,8 +461,7 @@ TEST_F(Page, SaysTheStateWhenACommandChangesIt) {
       page_.Click();
     }
     EXPECT_TRUE(WaitUntil([&] { return page_.StateHeard().text == command.said; }))
-        << "after " << (command.key ? command.key : "a click") << ": "
-        << page_.StateHeard().text;
+        << "after " << (command.key ? command.key : "a click") << ": " << page_.StateHeard().text;
     ++changes;
   }
   ASSERT_EQ(screen_->WatchChanges(6).size(), 6u) << "the run back did not go on";
@@ -449,8 +502,8 @@ class PageUpdate : public PageTest {
     another_ = MakeTemporaryDirectory("another-build");
     for (const auto& entry : fs::directory_iterator(RADIAL_PAGE_DIR)) {
       const std::string name = entry.path().filename().string();
-      if (entry.is_regular_file() && (name.ends_with(".png") || name == "manifest.webmanifest" ||
-                                      name == "radial.wasm")) {
+      if (entry.is_regular_file() &&
+          (name.ends_with(".png") || name == "manifest.webmanifest" || name == "radial.wasm")) {
         fs::copy_file(entry.path(), fs::path(another_) / name);
       }
     }
@@ -481,8 +534,8 @@ class PageUpdate : public PageTest {
               builds.loaded.end())
         << "page " << builds.page << ", loaded " << loaded;
     for (const std::string& file : builds.loaded) {
-      EXPECT_TRUE(file.starts_with(builds.page + ".")) << "page " << builds.page << ", loaded "
-                                                       << loaded;
+      EXPECT_TRUE(file.starts_with(builds.page + "."))
+          << "page " << builds.page << ", loaded " << loaded;
     }
   }
 
@@ -536,9 +589,12 @@ TEST_F(Page, IsAccessible) {
   EXPECT_EQ(view.name, "A radial engine turning");
   EXPECT_EQ(view.description, "");
   const std::vector<std::string> buttons = page_.CommandButtons();
-  const std::vector<std::string> expected = {
-      "group",           "button run backward", "button step back", "button step forward",
-      "button run forward", "button quit"};
+  const std::vector<std::string> expected = {"group",
+                                             "button run backward",
+                                             "button step back",
+                                             "button step forward",
+                                             "button run forward",
+                                             "button quit"};
   EXPECT_EQ(buttons, expected);
   EXPECT_EQ(page_.LiveRegion("ended"), "status polite");
   EXPECT_EQ(page_.LiveRegion("said"), "status polite");

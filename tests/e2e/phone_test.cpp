@@ -1,8 +1,8 @@
 // The page on a phone, end to end: Chromium's tab as the phone (browser.hpp: 390 x 844 CSS
-// pixels, three device pixels to each, touch, a mobile viewport) through the browser driver. The matrix's Phone row
-// runs the core scenarios there that keys can drive; here is what a finger does: the page fits
-// the screen's width, a tap is a click and a drag in manual mode turns the engine, the controls
-// beside the view run, stop and step it, and a double tap ends it.
+// pixels, three device pixels to each, touch, a mobile viewport) through the browser driver. The
+// matrix's Phone row runs the core scenarios there that keys can drive; here is what a finger does:
+// the page fits the screen's width, a tap is a click and a drag in manual mode turns the engine,
+// the controls beside the view run, stop and step it, and a double tap ends it.
 #include <string>
 #include <vector>
 
@@ -27,10 +27,12 @@ TEST_F(Phone, FitsThreeHundredNinetyPixelsWideWithSharpPixels) {
   Open();
   ASSERT_TRUE(WaitForTheMainLoop()) << "no frame drawn in whole blocks";
   const BrowserPage::Layout layout = page_.PageLayout();
-  EXPECT_EQ(layout.viewport_width, kPhoneViewport.width) << "the page is laid out wider than the phone";
+  EXPECT_EQ(layout.viewport_width, kPhoneViewport.width)
+      << "the page is laid out wider than the phone";
   EXPECT_LE(layout.scroll_width, layout.viewport_width) << "the page scrolls sideways";
   EXPECT_LE(layout.canvas_width, kPhoneViewport.width);
-  EXPECT_GT(layout.canvas_width, kPhoneViewport.width / 2) << "the view shrank further than it must";
+  EXPECT_GT(layout.canvas_width, kPhoneViewport.width / 2)
+      << "the view shrank further than it must";
   // Not stretched: 4:3, to the browser's layout unit (Chromium's is 1/64 CSS pixel, so a third
   // of a pixel lands on the nearest).
   EXPECT_NEAR(layout.canvas_width, layout.canvas_height * kClientWidth / kClientHeight, 1.0 / 32);
@@ -91,8 +93,8 @@ TEST_F(Phone, ATapThenADragAtOnceTurnsTheEngineAndEndsNothing) {
   page_.TapThenTouch(CssX(kColumn), CssY(120));
   page_.TouchMove(CssX(kColumn), CssY(160));
   const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
-  ASSERT_TRUE(stopped.has_value()) << "the drag after a tap stopped nothing; ended: "
-                                   << (page_.Ended() ? "yes" : "no");
+  ASSERT_TRUE(stopped.has_value())
+      << "the drag after a tap stopped nothing; ended: " << (page_.Ended() ? "yes" : "no");
   struct Move {
     int row;  // view pixels, in kColumn
     int moved_by;

@@ -478,8 +478,8 @@ std::vector<Step> TwoTaps(int apart, int dx = 0, int dy = 0) {
 INSTANTIATE_TEST_SUITE_P(
     DoubleTap, InputPipelineTest,
     testing::Values(
-        PipelineCase{"WithinTheTimeAndTheDistanceIsADblClick", TwoTaps(500, 32, -32),
-                     {"Click", "DblClick"}},
+        PipelineCase{
+            "WithinTheTimeAndTheDistanceIsADblClick", TwoTaps(500, 32, -32), {"Click", "DblClick"}},
         PipelineCase{"TooLateIsTwoClicks", TwoTaps(501), {"Click", "Click"}},
         PipelineCase{"TooFarAcrossIsTwoClicks", TwoTaps(100, 33, 0), {"Click", "Click"}},
         PipelineCase{"TooFarDownIsTwoClicks", TwoTaps(100, 0, -33), {"Click", "Click"}},
@@ -525,11 +525,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TouchDown(kCentreX, kCentreY, 200), TouchUp(kCentreX, kCentreY)},
                      {"Click", "Click", "Click"}},
         // A finger between two quick mouse presses: the second press is a first press.
-        PipelineCase{"ATapBetweenKeepsTheMousesPressesApart",
-                     {Down(kCentreX, kCentreY, 1), Up(kCentreX, kCentreY),
-                      TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
-                      Down(kCentreX, kCentreY, 2), Up(kCentreX, kCentreY)},
-                     {"Click", "Click", "Click"}},
+        PipelineCase{
+            "ATapBetweenKeepsTheMousesPressesApart",
+            {Down(kCentreX, kCentreY, 1), Up(kCentreX, kCentreY), TouchDown(kCentreX, kCentreY, 0),
+             TouchUp(kCentreX, kCentreY), Down(kCentreX, kCentreY, 2), Up(kCentreX, kCentreY)},
+            {"Click", "Click", "Click"}},
         // A tap beside the view pairs with nothing: the next quick tap on the view is a first.
         Beside({"ATapBesideTheViewIsNoFirstTap",
                 {TouchDown(kBesideX, kBesideY, 0), TouchUp(kBesideX, kBesideY),

@@ -72,9 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {kStopped, kCommand, kForward, kForward, kCommand, kBackward, kBackward},
                       {"running forward", "running backward"}},
         // "+" in the start run runs forward, which is what it was doing: nothing new to say.
-        AnnouncerCase{"TheStartRunThenForwardIsNoChange",
-                      {kStartRun, kCommand, kForward, kForward},
-                      {}},
+        AnnouncerCase{
+            "TheStartRunThenForwardIsNoChange", {kStartRun, kCommand, kForward, kForward}, {}},
         AnnouncerCase{"AStepWhileStoppedChangesNothing",
                       {kStopped, kCommand, kStepPending, kStopped, kCommand, kStopped},
                       {}},
@@ -93,11 +92,13 @@ TEST(StateOfTest, NamesEveryRunStateAndAPendingCommand) {
     Look look;
     RunState state;
   };
-  const Case cases[] = {
-      {kStartRun, RunState::kRunningForward}, {kForward, RunState::kRunningForward},
-      {kBackward, RunState::kRunningBackward}, {kStopped, RunState::kStopped},
-      {kStepPending, RunState::kUnsettled},   {kManualRunning, RunState::kManual},
-      {Look{false, kRunBackward, 0, 0, 0}, RunState::kUnsettled}};
+  const Case cases[] = {{kStartRun, RunState::kRunningForward},
+                        {kForward, RunState::kRunningForward},
+                        {kBackward, RunState::kRunningBackward},
+                        {kStopped, RunState::kStopped},
+                        {kStepPending, RunState::kUnsettled},
+                        {kManualRunning, RunState::kManual},
+                        {Look{false, kRunBackward, 0, 0, 0}, RunState::kUnsettled}};
   for (const Case& c : cases) {
     PlayerVariables v;
     v.n = c.look.n;

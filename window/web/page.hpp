@@ -7,6 +7,7 @@ int radial_page_open(void* forms);
 void radial_page_close();
 double radial_page_density();
 double radial_page_usable_width();
+double radial_page_usable_height();
 void radial_page_size(int width, int height, double css_width);
 void radial_page_event_point(int* x, int* y);
 int radial_page_key_is_programs();

@@ -1,15 +1,15 @@
-// The page's forms run time: the canvas taken as Form1 and fitted to the page's width, the
-// html5.h callbacks that record the browser's events (with what page_library.js records: the
-// fingers, the page's width), the one switch that turns recorded events into input pipeline
-// calls, and painting the view.
+// The page's forms run time: the canvas taken as Form1 and fitted to the room the page gives
+// it, the html5.h callbacks that record the browser's events (with what page_library.js
+// records: the fingers, the page's size and density), the one switch that turns recorded events
+// into input pipeline calls, painting the view, and saying the player's state.
 #include "window/web/page_forms.hpp"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -107,7 +107,7 @@ PageForms::PageForms(FramePixels pixels, MainThread& main_thread)
   // Keys are heard wherever the focus is on the page (radial_page_key_is_programs). The mouse
   // is watched over the whole window: a move or press off the canvas is none of the view's, but
   // while a button pressed over the view is held, the view has the pointer wherever it goes.
-  // Fingers, the page's width and the command buttons are page_library.js's to watch.
+  // Fingers, the page's size and density and the command buttons are page_library.js's to watch.
   constexpr int kBubbling = EM_FALSE;  // not in the capturing phase
   const auto* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
   const auto* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
@@ -134,7 +134,8 @@ PageForms::~PageForms() {
 }
 
 void PageForms::Fit() {
-  const FittedView fitted = FitViewToWidth(radial_page_density(), radial_page_usable_width());
+  const FittedView fitted =
+      FitView(radial_page_density(), radial_page_usable_width(), radial_page_usable_height());
   scale_ = fitted.scale;
   radial_page_size(kClientWidth * scale_, kClientHeight * scale_, fitted.width);
   damaged_ = true;
@@ -218,8 +219,8 @@ void PageForms::DoEvents() {
   // tick's pump (the second once every frame is the page's: the loading sequence's last comes
   // first) steps back to the first frame, which the canvas still shows, and the frame that
   // tick moved to is never drawn.
-  const bool stop_the_start = reduced_motion_ && frames_in_page_ == kFrameCount &&
-                              ++pumps_after_loading_ == 2;
+  const bool stop_the_start =
+      reduced_motion_ && frames_in_page_ == kFrameCount && ++pumps_after_loading_ == 2;
   if (stop_the_start) input_.Typed("/");
   PageEvent event;
   while (queue_.Pop(event)) {

@@ -40,7 +40,7 @@ struct PageEvent {
     kTouchMove,
     kTouchUp,
     kTouchCancel,
-    kResized,  // the page's width changed: the view is fitted to it again
+    kResized,  // the page's size or density changed: the view is fitted to it again
     kKey,
     kPress,
     kRelease,
@@ -49,12 +49,12 @@ struct PageEvent {
   Kind kind = Kind::kMove;
   int x = 0;  // the pointer in client pixels (the canvas's backing store) from its top-left
   int y = 0;
-  int clicks = 0;              // a press: the browser's count of quick presses in one place
+  int clicks = 0;                    // a press: the browser's count of quick presses in one place
   std::chrono::milliseconds time{};  // a touch: when, on the page's clock (its timeStamp)
-  int button = 0;              // a press or release: left 1, right 2, middle 4
-  std::int16_t buttons = 0;    // a move: the buttons held, left 1, right 2, middle 4
-  std::int16_t shift = 0;      // a move: Shift 1, Ctrl 2, Alt 4
-  std::array<char, 32> key{};  // a key: keydown's `key`, UTF-8, as html5.h gives it
+  int button = 0;                    // a press or release: left 1, right 2, middle 4
+  std::int16_t buttons = 0;          // a move: the buttons held, left 1, right 2, middle 4
+  std::int16_t shift = 0;            // a move: Shift 1, Ctrl 2, Alt 4
+  std::array<char, 32> key{};        // a key: keydown's `key`, UTF-8, as html5.h gives it
 };
 
 // The recorded events, oldest first, in a fixed ring: recording allocates nothing. A ring that
@@ -74,8 +74,8 @@ class PageEventQueue {
 
 class PageForms final : public Forms {
  public:
-  // Takes the page's canvas (the element with id "view") as Form1, fitted to the page's width
-  // (FitViewToWidth: its backing store is the client area times the scale), titles the page
+  // Takes the page's canvas (the element with id "view") as Form1, fitted to the page's room
+  // (FitView: its backing store is the client area times the scale), titles the page
   // with the caption and gives the view the keyboard focus. The frame holders carry the
   // decoded `pixels`; each frame goes to the page when its holder's picture is first taken
   // (ImagePicture), so the first frame shows before the others are copied, and the block is
@@ -109,7 +109,7 @@ class PageForms final : public Forms {
 
   void Dispatch(const PageEvent& event);  // the one switch from records to the input pipeline
   PointerAt At(int x, int y) const;
-  void Fit();  // the canvas to the page's width, at the scale that fits
+  void Fit();  // the canvas to the page's room, at the scale that fits
   void Repaint();
   void DrawView();
   void DrawPicture();
@@ -122,13 +122,13 @@ class PageForms final : public Forms {
   FormEvents* events_ = nullptr;
   PageEventQueue queue_;
   InputPipeline input_;
-  const IPictureDisp* picture_ = nullptr;  // Picture of Picture1, as the program last set it
-  const IPictureDisp* painted_ = nullptr;  // the picture the canvas shows
+  const IPictureDisp* picture_ = nullptr;     // Picture of Picture1, as the program last set it
+  const IPictureDisp* painted_ = nullptr;     // the picture the canvas shows
   const PlayerVariables* watched_ = nullptr;  // Watch's; none: nothing is said
   bool reduced_motion_ = false;  // the browser asks for less motion: the start run is stopped
   int pumps_after_loading_ = 0;  // DoEvents since every frame is the page's, counted to 2
   StateAnnouncer announcer_;
-  bool damaged_ = true;                    // the whole canvas needs drawing
+  bool damaged_ = true;  // the whole canvas needs drawing
 };
 
 }  // namespace radial

@@ -13,6 +13,47 @@ mergeInto(LibraryManager.library, {
     forms: 0,  // the PageForms the page's input goes to; 0 once it is gone
     turns: null,  // the MessageChannel of radial_page_take_turn
     running: false,  // whether the page has been told the program runs: its first frame shown
+    // Calls `changed` whenever the device pixel ratio changes (the browser zoomed, the window
+    // moved to another screen), which fires no resize where the page's size in CSS pixels
+    // happens to stay.
+    watchDensity: function(changed) {
+      if (!window.matchMedia) return;
+      const watch = () => {
+        const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+        query.addEventListener('change', () => {
+          changed();
+          watch();
+        }, {once: true});
+      };
+      watch();
+    },
+    // The canvas's size in device pixels as the browser lays it out can differ from its CSS
+    // size times the ratio by a pixel (its layout rounds): where the browser tells it
+    // (devicePixelContentBoxSize), the CSS size is corrected until the backing store covers
+    // exactly the device pixels it is shown on, a backing-store pixel to a device pixel.
+    sizes: null,  // the ResizeObserver, once made
+    corrections: 0,  // corrections since the last sizing: a few at most, never a loop
+    watchDevicePixels: function() {
+      if (RadialPage.sizes || typeof ResizeObserver === 'undefined') return;
+      RadialPage.sizes = new ResizeObserver(entries => {
+        const entry = entries[entries.length - 1];
+        const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+        const canvas = RadialPage.canvas;
+        if (!box || RadialPage.corrections >= 3) return;
+        const across = canvas.width - box.inlineSize;
+        const down = canvas.height - box.blockSize;
+        if (across === 0 && down === 0) return;
+        ++RadialPage.corrections;
+        const ratio = window.devicePixelRatio || 1;
+        canvas.style.width = (parseFloat(canvas.style.width) + across / ratio) + 'px';
+        canvas.style.height = (parseFloat(canvas.style.height) + down / ratio) + 'px';
+      });
+      try {
+        RadialPage.sizes.observe(RadialPage.canvas, {box: 'device-pixel-content-box'});
+      } catch (error) {
+        RadialPage.sizes = null;  // a browser that cannot tell: the CSS size stays as set
+      }
+    },
     // A pointer event's position as the client pixel of the backing store it lies in: the
     // canvas may be shown smaller or larger than its backing store.
     clientPoint: function(event) {
@@ -75,6 +116,7 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('pointercancel', event => fingerEvent(kTouchCancel, event));
     canvas.addEventListener('contextmenu', event => event.preventDefault());
     addEventListener('resize', () => record(kResized, 0, 0, 0));
+    RadialPage.watchDensity(() => record(kResized, 0, 0, 0));
 
     // The command buttons type their key into the view, through the very listener a typed key
     // reaches. Pressing one never takes the focus from where it is.
@@ -95,9 +137,19 @@ mergeInto(LibraryManager.library, {
   radial_page_close__deps: ['$RadialPage'],
   radial_page_close: function() { RadialPage.forms = 0; },
 
-  // The page's density (devicePixelRatio) and the width it gives the view, in CSS pixels: the
-  // body's, within its padding.
+  // The page's density (devicePixelRatio) and the room it gives the view, in CSS pixels: the
+  // body's width within its padding, and the height that leaves the command buttons below the
+  // view in sight without scrolling.
   radial_page_density: function() { return window.devicePixelRatio || 1; },
+  radial_page_usable_height__deps: ['$RadialPage'],
+  radial_page_usable_height: function() {
+    const style = getComputedStyle(document.body);
+    const view = RadialPage.canvas.getBoundingClientRect();
+    const commands = document.getElementById('commands');
+    const below = commands ? commands.getBoundingClientRect().bottom - view.bottom : 0;
+    return document.documentElement.clientHeight - (view.top + window.scrollY) - below -
+           parseFloat(style.paddingBottom);
+  },
   radial_page_usable_width: function() {
     const style = getComputedStyle(document.body);
     return document.documentElement.clientWidth - parseFloat(style.paddingLeft) -
@@ -114,6 +166,8 @@ mergeInto(LibraryManager.library, {
     canvas.style.width = css_width + 'px';
     canvas.style.height = (css_width * height / width) + 'px';
     RadialPage.context.imageSmoothingEnabled = false;
+    RadialPage.corrections = 0;
+    RadialPage.watchDevicePixels();
   },
 
   // The mouse event being dispatched (html5.h's callbacks run inside it), at the client pixel

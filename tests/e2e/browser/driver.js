@@ -43,10 +43,11 @@
 //                                 width and height and the viewport's width and height (the
 //                                 width and height the page lays out in, without scroll bars),
 //                                 the canvas's size on the page, in CSS pixels; its backing
-//                                 store's size in its own pixels, and the device pixel ratio
+//                                 store's size in its own pixels, the device pixel ratio, and
+//                                 the command buttons' bottom edge from the document's top
 //                                 -> ok <scroll width> <scroll height> <viewport width>
 //                                       <viewport height> <canvas width> <canvas height>
-//                                       <backing width> <backing height> <ratio>
+//                                       <backing width> <backing height> <ratio> <controls>
 //   control <key>                 the page's control for <key> ("+", "-", "*", "/", "Escape")
 //                                 tapped where the tab has touch, else clicked
 //                                                                    -> ok <its aria-label>
@@ -71,6 +72,12 @@
 //                                 now: another build of the page put on the server
 //   kept                          whether a service worker has the page's files (one build's
 //                                 copy) and controls the tab, waiting for it a while -> ok yes|no
+//   screen-pixels                 the canvas as it reaches the screen, from a screenshot of the
+//                                 viewport: its size in device pixels, how many device columns
+//                                 and rows break the view's pixels into uneven blocks, and how
+//                                 many device pixels differ from the backing store's where it
+//                                 has one to each (driver.js says how each is counted)
+//                                 -> ok <width> <height> <columns> <rows> <differ>
 //   accessible                    the view in the accessibility tree: its role, name and
 //                                 description, a line each, in base64                -> ok <text>
 //   heard                         the text of the page's live region for the program's state
@@ -319,8 +326,10 @@ const kCommands = {
       const canvas = document.getElementById('view');
       const rect = canvas.getBoundingClientRect();
       const page = document.documentElement;
+      const controls = document.getElementById('commands').getBoundingClientRect();
       return [page.scrollWidth, page.scrollHeight, page.clientWidth, page.clientHeight, rect.width,
-              rect.height, canvas.width, canvas.height, devicePixelRatio].join(' ');
+              rect.height, canvas.width, canvas.height, devicePixelRatio,
+              controls.bottom + scrollY].join(' ');
     })()`);
   },
 
@@ -489,6 +498,83 @@ const kCommands = {
     const lines = [node ? node.role : ''];
     for (const child of (node && node.children) || []) lines.push(`${child.role} ${child.name}`);
     return Buffer.from(lines.join('\n')).toString('base64');
+  },
+
+  // The canvas as it reaches the screen: a screenshot of the viewport in device pixels, the
+  // canvas's place in it, and there how its device pixels group. `columns` counts the device
+  // columns that are not a whole view pixel's own: taking the canvas's device width over the
+  // designed width as the device pixels a view pixel should cover, a column within a view pixel
+  // that differs from the one before it, or a column that starts one and repeats the one
+  // before it everywhere although the backing store's columns there differ; `rows` the same
+  // down. `differ` counts the device pixels that differ from the backing store's pixel drawn
+  // there, where the backing store is as many pixels as the device gives the canvas.
+  async ['screen-pixels'](session) {
+    const page = session.Page();
+    const shot = await page.screenshot({encoding: 'base64', type: 'png'});
+    return page.evaluate(async (shot, look) => {
+      const canvas = document.getElementById('view');
+      const rect = canvas.getBoundingClientRect();
+      const ratio = devicePixelRatio;
+      const image = await createImageBitmap(
+          await (await fetch('data:image/png;base64,' + shot)).blob());
+      const screen = new OffscreenCanvas(image.width, image.height).getContext('2d');
+      screen.drawImage(image, 0, 0);
+      const left = Math.round(rect.left * ratio);
+      const top = Math.round(rect.top * ratio);
+      const width = Math.round(rect.width * ratio);
+      const height = Math.round(rect.height * ratio);
+      const shown = screen.getImageData(left, top, width, height).data;
+      const backing = eval(`(${look})`)().pixels;
+      const blocks = width / 512;
+      const same = (a, b) => shown[a] === shown[b] && shown[a + 1] === shown[b + 1] &&
+                             shown[a + 2] === shown[b + 2];
+      const sameStore = (a, b) => backing[a] === backing[b] && backing[a + 1] === backing[b + 1] &&
+                                  backing[a + 2] === backing[b + 2];
+      const whole = Number.isInteger(blocks) && blocks >= 1 && height === 384 * blocks;
+      let columns = 0;
+      let rows = 0;
+      let differ = 0;
+      if (whole) {
+        const store = canvas.width / 512;  // backing-store pixels a view pixel
+        for (let x = 1; x < width; ++x) {
+          let repeats = true;
+          let storeRepeats = true;
+          for (let y = 0; y < height && (repeats || storeRepeats); ++y) {
+            if (!same((y * width + x) * 4, (y * width + x - 1) * 4)) repeats = false;
+            const sy = Math.floor(y / blocks) * store;
+            const sx = Math.floor(x / blocks) * store;
+            const px = Math.floor((x - 1) / blocks) * store;
+            if (!sameStore((sy * canvas.width + sx) * 4, (sy * canvas.width + px) * 4)) {
+              storeRepeats = false;
+            }
+          }
+          if (x % blocks !== 0 ? !repeats : repeats && !storeRepeats) ++columns;
+        }
+        for (let y = 1; y < height; ++y) {
+          let repeats = true;
+          let storeRepeats = true;
+          for (let x = 0; x < width && (repeats || storeRepeats); ++x) {
+            if (!same((y * width + x) * 4, ((y - 1) * width + x) * 4)) repeats = false;
+            const sx = Math.floor(x / blocks) * store;
+            const sy = Math.floor(y / blocks) * store;
+            const py = Math.floor((y - 1) / blocks) * store;
+            if (!sameStore((sy * canvas.width + sx) * 4, (py * canvas.width + sx) * 4)) {
+              storeRepeats = false;
+            }
+          }
+          if (y % blocks !== 0 ? !repeats : repeats && !storeRepeats) ++rows;
+        }
+        if (canvas.width === width && canvas.height === height) {
+          for (let at = 0; at < shown.length; at += 4) {
+            if (!(shown[at] === backing[at] && shown[at + 1] === backing[at + 1] &&
+                  shown[at + 2] === backing[at + 2])) {
+              ++differ;
+            }
+          }
+        }
+      }
+      return [width, height, columns, rows, differ].join(' ');
+    }, shot, ReadView.toString());
   },
 
   async accessible(session) {

@@ -298,7 +298,7 @@ BrowserPage::Layout BrowserPage::PageLayout() {
   Layout layout;
   text >> layout.scroll_width >> layout.scroll_height >> layout.viewport_width >>
       layout.viewport_height >> layout.canvas_width >> layout.canvas_height >>
-      layout.backing_width >> layout.backing_height >> layout.ratio;
+      layout.backing_width >> layout.backing_height >> layout.ratio >> layout.controls_bottom;
   if (!text) throw HarnessError("the browser driver's layout is no layout");
   return layout;
 }
@@ -321,6 +321,15 @@ void BrowserPage::ReplaceFile(std::string_view file, const std::string& with) {
 void BrowserPage::Serve(const std::string& folder) { Command("serve " + folder); }
 
 bool BrowserPage::KeptForOffline() { return Command("kept") == "yes"; }
+
+BrowserPage::ScreenPixels BrowserPage::ViewOnTheScreen() {
+  std::istringstream reply(Command("screen-pixels"));
+  ScreenPixels pixels;
+  reply >> pixels.width >> pixels.height >> pixels.uneven_columns >> pixels.uneven_rows >>
+      pixels.differing;
+  if (!reply) throw HarnessError("the browser driver's screen-pixels is not five numbers");
+  return pixels;
+}
 
 BrowserPage::Heard BrowserPage::StateHeard() {
   std::istringstream reply(Command("heard"));

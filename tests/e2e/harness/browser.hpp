@@ -125,10 +125,10 @@ class BrowserPage {
   bool Ended();
   // What the page says of the program beside the view.
   struct Status {
-    bool loading = false;        // "Loading…" shows
-    bool buttons_live = false;   // the command buttons work (else they are disabled)
-    bool start_again = false;    // "Start again" shows
-    bool stopped_note = false;   // the note that the start is stopped for less motion shows
+    bool loading = false;       // "Loading…" shows
+    bool buttons_live = false;  // the command buttons work (else they are disabled)
+    bool start_again = false;   // "Start again" shows
+    bool stopped_note = false;  // the note that the start is stopped for less motion shows
   };
   Status PageStatus();
   // The build the page is (index.html's), and the program's files it loaded, each named
@@ -164,15 +164,16 @@ class BrowserPage {
   std::string PressControl(std::string_view key);
   // How the page lies in its viewport, in CSS pixels but for the backing store.
   struct Layout {
-    double scroll_width = 0;     // the document's: more than the viewport's scrolls sideways
-    double scroll_height = 0;    //   and more than the viewport's height scrolls down
-    double viewport_width = 0;   // what the page lays out in, without scroll bars
+    double scroll_width = 0;    // the document's: more than the viewport's scrolls sideways
+    double scroll_height = 0;   //   and more than the viewport's height scrolls down
+    double viewport_width = 0;  // what the page lays out in, without scroll bars
     double viewport_height = 0;
     double canvas_width = 0;  // the canvas on the page
     double canvas_height = 0;
     int backing_width = 0;  // the canvas's backing store, in its own pixels
     int backing_height = 0;
-    double ratio = 0;  // device pixels to a CSS pixel
+    double ratio = 0;            // device pixels to a CSS pixel
+    double controls_bottom = 0;  // the command buttons' bottom edge, from the document's top
   };
   Layout PageLayout();
 
@@ -190,6 +191,17 @@ class BrowserPage {
   void Serve(const std::string& folder);
   // Whether a service worker keeps the page's files and controls the tab (waits a while).
   bool KeptForOffline();
+  // The canvas as it reaches the screen, read from a screenshot of the viewport in device
+  // pixels (not from the canvas): its size there, and how its device pixels group into view
+  // pixels (the driver's screen-pixels).
+  struct ScreenPixels {
+    int width = 0;  // device pixels
+    int height = 0;
+    int uneven_columns = 0;  // device columns that break the view's pixels into uneven blocks
+    int uneven_rows = 0;
+    int differing = 0;  // device pixels unlike the backing store's, where it has one to each
+  };
+  ScreenPixels ViewOnTheScreen();
   // The live region that says the program's state, as the accessibility tree has it, and how
   // many times its text changed since the first time it was asked for in this tab.
   struct Heard {

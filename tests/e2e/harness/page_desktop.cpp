@@ -53,9 +53,7 @@ constexpr ScreenSize kLoadedViewport{800, 600};
 class PageDesktop : public Desktop {
  public:
   PageDesktop(std::string name, const std::string& page_folder, Engine engine, bool phone)
-      : name_(std::move(name)),
-        phone_(phone),
-        page_(PageSetup(page_folder, engine)) {
+      : name_(std::move(name)), phone_(phone), page_(PageSetup(page_folder, engine)) {
     cleared_.width = kClientWidth;
     cleared_.height = kClientHeight;
     cleared_.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight,
