@@ -221,8 +221,9 @@ async function Main() {
   const Kilobytes = count => `${(count / 1024).toFixed(1)} KB`;
   let total = 0;
   let totalGzipped = 0;
-  for (const name of ['index.html', 'radial.js', 'radial.wasm'].filter(
-           name => fs.existsSync(path.join(folder, name)))) {
+  // The page and its build's program (cmake/StampPage.cmake names the files for their build).
+  const program = fs.readdirSync(folder).filter(name => /^radial\.[0-9a-f]+\.(js|wasm)$/.test(name));
+  for (const name of ['index.html', ...program.sort()]) {
     const served = transferred.get(name) || 0;
     const gzipped = zlib.gzipSync(fs.readFileSync(path.join(folder, name)), {level: 9}).length;
     total += served;

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the page, radial in a browser, with Debian's Emscripten: installs what is missing
 # (scripts/setup.sh web), builds libjpeg-turbo for the browser from Debian's source package,
-# and writes build-web/index.html with radial.js and radial.wasm beside it (radial-from-disk.js,
-# the WebAssembly inside it, where the page is opened from disk), the manifest, the icons and the
-# service worker: the page opens from disk, or from any static file server (no threads, so no
-# cross-origin isolation is needed). Then installs the
-# browser driver's packages for the page's tests (npm ci, from the lock file). What is built
-# stays: run it again after a change.
+# and writes build-web/index.html with radial.<build>.js and radial.<build>.wasm beside it
+# (radial-from-disk.js, the WebAssembly inside it, where the page is opened from disk), the
+# manifest, the icons and the service worker: the page opens from disk, or from any static file
+# server (no threads, so no cross-origin isolation is needed). Then installs the browser
+# driver's packages for the page's tests (npm ci, from the lock file). What is built stays: run
+# it again after a change.
 #
 #   scripts/web.sh
 #   python3 -m http.server --bind 127.0.0.1 --directory build-web 8000   # then open
