@@ -219,8 +219,8 @@ void PageForms::DoEvents() {
   // tick's pump (the second once every frame is the page's: the loading sequence's last comes
   // first) steps back to the first frame, which the canvas still shows, and the frame that
   // tick moved to is never drawn.
-  const bool stop_the_start =
-      reduced_motion_ && frames_in_page_ == kFrameCount && ++pumps_after_loading_ == 2;
+  const bool stop_the_start = reduced_motion_ && frames_in_page_ == kFrameCount &&
+                              pumps_after_loading_ < 2 && ++pumps_after_loading_ == 2;
   if (stop_the_start) input_.Typed("/");
   PageEvent event;
   while (queue_.Pop(event)) {

@@ -1,10 +1,10 @@
 // The page's side of the forms run time (linked with --js-library): the canvas that is Form1,
 // the frame holders kept as canvases of their own, drawing, what the page says when the program
 // has ended or failed, and the input html5.h does not watch: fingers (pointer events), the
-// page's width and the command buttons. What the page says of the program (loading, ended,
-// failed) is index.html's radialPage, told here. The C++ side (page_forms.cpp) decides what is drawn
-// where and what input means; every position and size here is in the canvas's backing-store
-// pixels, but for the canvas's size on the page.
+// page's size and density and the command buttons. What the page says of the program
+// (loading, its state, ended, failed) is index.html's radialPage, told here. The C++ side
+// (page_forms.cpp) decides what is drawn where and what input means; every position and size
+// here is in the canvas's backing-store pixels, but for the canvas's size on the page.
 mergeInto(LibraryManager.library, {
   $RadialPage: {
     canvas: null,
@@ -30,23 +30,26 @@ mergeInto(LibraryManager.library, {
     // The canvas's size in device pixels as the browser lays it out can differ from its CSS
     // size times the ratio by a pixel (its layout rounds): where the browser tells it
     // (devicePixelContentBoxSize), the CSS size is corrected until the backing store covers
-    // exactly the device pixels it is shown on, a backing-store pixel to a device pixel.
+    // exactly the device pixels it is shown on, a backing-store pixel to a device pixel. Only
+    // a look at the size last set counts, and only a difference of a rounding: a browser whose
+    // figure is further off (an emulated ratio) is not followed.
     sizes: null,  // the ResizeObserver, once made
-    corrections: 0,  // corrections since the last sizing: a few at most, never a loop
+    asked: {width: 0, height: 0},  // the CSS size radial_page_size set
     watchDevicePixels: function() {
       if (RadialPage.sizes || typeof ResizeObserver === 'undefined') return;
       RadialPage.sizes = new ResizeObserver(entries => {
         const entry = entries[entries.length - 1];
         const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
         const canvas = RadialPage.canvas;
-        if (!box || RadialPage.corrections >= 3) return;
+        if (!box || Math.abs(entry.contentRect.width - parseFloat(canvas.style.width)) > 0.5) {
+          return;
+        }
         const across = canvas.width - box.inlineSize;
         const down = canvas.height - box.blockSize;
-        if (across === 0 && down === 0) return;
-        ++RadialPage.corrections;
+        if ((across === 0 && down === 0) || Math.abs(across) > 2 || Math.abs(down) > 2) return;
         const ratio = window.devicePixelRatio || 1;
-        canvas.style.width = (parseFloat(canvas.style.width) + across / ratio) + 'px';
-        canvas.style.height = (parseFloat(canvas.style.height) + down / ratio) + 'px';
+        canvas.style.width = (RadialPage.asked.width + across / ratio) + 'px';
+        canvas.style.height = (RadialPage.asked.height + down / ratio) + 'px';
       });
       try {
         RadialPage.sizes.observe(RadialPage.canvas, {box: 'device-pixel-content-box'});
@@ -68,9 +71,9 @@ mergeInto(LibraryManager.library, {
 
   // Takes the canvas #view as the client area, drawn without smoothing, and gives it the
   // keyboard focus. Watches what html5.h does not: the fingers on the view (pointer events),
-  // the page's width, and the command buttons. Each goes to radial_page_record (page_forms.cpp)
-  // for `forms`; a button goes as the key it names, typed into the view. 0 when the page has no
-  // such canvas.
+  // the page's size and density, and the command buttons. Each goes to radial_page_record
+  // (page_forms.cpp) for `forms`; a button goes as the key it names, typed into the view. 0 when
+  // the page has no such canvas.
   radial_page_open__deps: ['$RadialPage'],
   radial_page_open: function(forms) {
     const canvas = document.getElementById('view');
@@ -163,10 +166,10 @@ mergeInto(LibraryManager.library, {
     const canvas = RadialPage.canvas;
     canvas.width = width;
     canvas.height = height;
-    canvas.style.width = css_width + 'px';
-    canvas.style.height = (css_width * height / width) + 'px';
+    RadialPage.asked = {width: css_width, height: css_width * height / width};
+    canvas.style.width = RadialPage.asked.width + 'px';
+    canvas.style.height = RadialPage.asked.height + 'px';
     RadialPage.context.imageSmoothingEnabled = false;
-    RadialPage.corrections = 0;
     RadialPage.watchDevicePixels();
   },
 
