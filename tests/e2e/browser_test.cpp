@@ -473,8 +473,9 @@ TEST_F(Page, SaysTheStateWhenACommandChangesIt) {
 TEST_F(Page, UnderReducedMotionStartsStoppedOnTheFirstFrame) {
   Open({.reduced_motion = true});
   EXPECT_EQ(screen_->WaitForAnyFrame(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return page_.PageStatus().stopped_note; }))
+      << "the page does not say the start is stopped";
   EXPECT_EQ(screen_->WaitForStill(kStillSpan), 0) << "it runs";
-  EXPECT_TRUE(page_.PageStatus().stopped_note);
   page_.Key("+");
   EXPECT_EQ(screen_->WatchChanges(4).size(), 4u) << "\"+\" does not run it";
   EXPECT_EQ(page_.StateHeard().text, "running forward");

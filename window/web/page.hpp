@@ -21,6 +21,7 @@ void radial_page_draw_frame(int slot, int source_x, int source_y, int x, int y, 
 void radial_page_ended();
 void radial_page_failed(const char* line);
 void radial_page_say(const char* sentence);
+void radial_page_start_stopped();
 void radial_page_take_turn();
 
 // What page_library.js records for the program: a finger on the view, or the page's new width.

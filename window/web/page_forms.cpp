@@ -221,7 +221,10 @@ void PageForms::DoEvents() {
   // tick moved to is never drawn.
   const bool stop_the_start = reduced_motion_ && frames_in_page_ == kFrameCount &&
                               pumps_after_loading_ < 2 && ++pumps_after_loading_ == 2;
-  if (stop_the_start) input_.Typed("/");
+  if (stop_the_start) {
+    input_.Typed("/");
+    radial_page_start_stopped();
+  }
   PageEvent event;
   while (queue_.Pop(event)) {
     if (event.kind != PageEvent::Kind::kResized) announcer_.Commanded();

@@ -259,6 +259,12 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The start run stopped on the first frame, as the system asks for less motion: the page says
+  // how to run it.
+  radial_page_start_stopped: function() {
+    if (window.radialPage) radialPage.startStopped();
+  },
+
   // The player's state, said in the page's polite live region (run_state.hpp).
   radial_page_say: function(sentence) {
     if (window.radialPage) radialPage.say(UTF8ToString(sentence));
