@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # Builds the page, radial in a browser, with Debian's Emscripten: installs what is missing
 # (scripts/setup.sh web), builds libjpeg-turbo for the browser from Debian's source package,
-# and writes build-web/index.html with radial.js and radial.wasm beside it (radial-from-disk.js,
-# the WebAssembly inside it, where the page is opened from disk), the manifest, the icons and the
-# service worker: the page opens from disk, or from any static file server (no threads, so no
-# cross-origin isolation is needed). Then installs the
-# browser driver's packages for the page's tests (npm ci, from the lock file). What is built
-# stays: run it again after a change.
+# and writes build-web/index.html with radial.<build>.js and radial.<build>.wasm beside it
+# (radial-from-disk.js, the WebAssembly inside it, where the page is opened from disk), the
+# manifest, the icons and the service worker: the page opens from disk, or from any static file
+# server (no threads, so no cross-origin isolation is needed). Then installs the browser
+# driver's packages for the page's tests (npm ci, from the lock file). What is built stays: run
+# it again after a change.
 #
 #   scripts/web.sh
 #   python3 -m http.server --bind 127.0.0.1 --directory build-web 8000   # then open
 #                                                                        # http://127.0.0.1:8000/
 #   scripts/web.sh figures    # builds, then prints the page's figures (about a minute): the
 #                             # bytes it transfers, the time to its first frame, its share of a
-#                             # core, its start-run period (tests/e2e/browser/figures.js)
+#                             # core, its start-run period (bench/figures.js)
 #
 # Everything, Emscripten's cache included, lies in build-web/: removing it starts afresh.
 set -euo pipefail
@@ -120,5 +120,5 @@ fi
 echo "web: the page is $out/index.html" >&2
 
 if [ "${1:-}" = figures ]; then
-  NODE_PATH="$driver/node_modules" node tests/e2e/browser/figures.js "$out"
+  NODE_PATH="$driver/node_modules" node bench/figures.js "$out"
 fi

@@ -1,5 +1,7 @@
-// Click pairing and the UTF-8 to character-code conversion of typed text.
+// Click and tap pairing and the UTF-8 to character-code conversion of typed text.
 #include "window/input.hpp"
+
+#include <cmath>
 
 namespace radial {
 namespace {
@@ -70,6 +72,30 @@ ClickAction ClickPairing::Release(bool over_view) {
   const bool was_pending = click_pending_;
   click_pending_ = false;
   return was_pending && over_view ? ClickAction::kClick : ClickAction::kNone;
+}
+
+ClickAction TapPairing::Tap(int x, int y, int scale, std::chrono::milliseconds time, bool views) {
+  if (!views) {
+    Forget();
+    return ClickAction::kNone;
+  }
+  if (first_) {
+    // Compared in view pixels, so the distance is the same at every scale, also when the view
+    // was fitted anew between the taps (the page turned on its side).
+    const auto view_distance = [](int from, int from_scale, int to, int to_scale) {
+      return std::abs(static_cast<double>(to) / to_scale - static_cast<double>(from) / from_scale);
+    };
+    const auto since = time - first_->time;
+    const bool quick = since >= std::chrono::milliseconds(0) && since <= kDoubleTapTime;
+    const bool close = view_distance(first_->x, first_->scale, x, scale) <= kDoubleTapDistance &&
+                       view_distance(first_->y, first_->scale, y, scale) <= kDoubleTapDistance;
+    if (quick && close) {
+      first_.reset();
+      return ClickAction::kDblClick;
+    }
+  }
+  first_ = Down{x, y, scale, time};
+  return ClickAction::kClick;
 }
 
 std::optional<std::int16_t> TypedText::NextKeyCode() {

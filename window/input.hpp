@@ -4,6 +4,7 @@
 // codes. Each layer feeds them its platform's events; the tests feed them by hand.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -58,6 +59,40 @@ class ClickPairing {
  private:
   int quick_presses_ = 0;       // the view's presses in the current run of quick presses
   bool click_pending_ = false;  // a single press whose release, over the view, is a Click
+};
+
+// A finger's double-click: how soon and how near the second tap must come down after the
+// first. The mouse's double-click time and distance are the platform's own (the count of quick
+// presses it gives with each press); a finger on the page comes with no such count, so its taps
+// are paired here, within the double-click time Windows and SDL take when the desktop says
+// nothing, and a distance a fingertip keeps without care: the page's double tap as it always was
+// in a wide window, where a view pixel is a CSS pixel.
+inline constexpr std::chrono::milliseconds kDoubleTapTime{500};
+inline constexpr int kDoubleTapDistance = 32;  // view pixels, across and down alike
+
+// Pairs a finger's taps into the view's Click and DblClick, decided as each tap is lifted: a
+// touch only becomes a tap once it is lifted without having travelled (a drag is no tap), so a
+// finger that taps and then comes down again to drag turns the engine and never double-clicks.
+// The lift of a tap is a Click; the lift of a second tap that came down within kDoubleTapTime
+// and kDoubleTapDistance of the first is a DblClick in place of a second Click, as the mouse's
+// second press is. A third quick tap starts afresh; so does anything that is no tap of the view.
+class TapPairing {
+ public:
+  // A tap of the view's (`views`: PointerCapture::Press) or not, which came down at client pixel
+  // (x, y) of a client area at `scale`, at `time` on the platform's clock.
+  ClickAction Tap(int x, int y, int scale, std::chrono::milliseconds time, bool views);
+  // A touch that was no tap (a drag, a cancel), or a mouse press between: the next tap is a
+  // first tap.
+  void Forget() { first_.reset(); }
+
+ private:
+  struct Down {
+    int x;
+    int y;
+    int scale;
+    std::chrono::milliseconds time;
+  };
+  std::optional<Down> first_;  // the first of two quick taps, while the second may still come
 };
 
 // What the rule on made-up moves needs to know of each event a layer takes from its platform.

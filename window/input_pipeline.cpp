@@ -66,6 +66,7 @@ void InputPipeline::Press(const WindowEvent& at, int button, int clicks) {
   made_up_moves_.IsMadeUp(PointerNotice::kOther);
   MovedTo(at);
   if (button == 0) return;
+  tap_pairing_.Forget();
   const bool views = capture_.Press(button, OverView(at.x, at.y, at.area));
   if (button == kLeftButton) Act(click_pairing_.Press(clicks, views));
 }
@@ -84,8 +85,12 @@ void InputPipeline::CaptureLost() {
 }
 
 void InputPipeline::TouchDown(const WindowEvent& at) {
-  touch_ = Touch{{at.x, at.y}};
-  Press(at, kLeftButton, at.clicks);
+  made_up_moves_.IsMadeUp(PointerNotice::kOther);
+  MovedTo(at);
+  // A finger breaks a run of the mouse's quick presses, as a press beside the view does.
+  click_pairing_.Forget();
+  const bool views = capture_.Press(kLeftButton, OverView(at.x, at.y, at.area));
+  touch_ = Touch{{at.x, at.y}, std::chrono::milliseconds(at.time), views};
 }
 
 void InputPipeline::TouchMove(const WindowEvent& at) {
@@ -97,26 +102,34 @@ void InputPipeline::TouchMove(const WindowEvent& at) {
     const long long dy = at.y - touch_->down.y;
     if (dx * dx + dy * dy <= slop * slop) return;
     touch_->drag = true;
-    click_pairing_.Forget();
+    tap_pairing_.Forget();
   }
   Move(at, kLeftButton);
 }
 
 void InputPipeline::TouchUp(const WindowEvent& at) {
   if (!touch_) return;
+  made_up_moves_.IsMadeUp(PointerNotice::kOther);
   // The lift of a tap says where it is no more than its press did: the finger made no move.
-  WindowEvent lift = at;
-  if (!touch_->drag) {
+  if (touch_->drag) {
+    MovedTo(at);
+  } else {
+    WindowEvent lift = at;
     lift.x = touch_->down.x;
     lift.y = touch_->down.y;
+    MovedTo(lift);
   }
-  Release(lift, kLeftButton);
+  capture_.Release(kLeftButton);
+  if (!touch_->drag) {
+    Act(tap_pairing_.Tap(touch_->down.x, touch_->down.y, at.area.scale, touch_->time,
+                         touch_->views));
+  }
   touch_.reset();
 }
 
 void InputPipeline::TouchCancel() {
   if (!touch_) return;
-  click_pairing_.Forget();
+  tap_pairing_.Forget();
   CaptureLost();
   touch_.reset();
 }

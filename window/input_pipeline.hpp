@@ -7,6 +7,7 @@
 // makes up on X) is applied here too, on an event that only that layer records.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -35,7 +36,8 @@ inline constexpr int kTouchSlop = 8;
 //      (ToViewUnits, at the area's scale); the shift state, which the view's procedure does not
 //      read, as none.
 // - A press: whether it is the view's (PointerCapture), then, for the left button, the click
-//   pairing (ClickPairing): the second press of a double-click is a DblClick.
+//   pairing (ClickPairing): the second press of a double-click is a DblClick. A press between
+//   two taps keeps them from pairing.
 // - A release: the capture, then, for the left button, a Click when it ends a single press
 //   and the pointer is still over the view.
 //
@@ -55,15 +57,17 @@ inline constexpr int kTouchSlop = 8;
 //
 // A finger on a touch screen is the pointer too, with the left button down while it touches,
 // recorded as the touch events. It has no hover: a finger that is not down is nowhere, so it
-// makes no move between touches, and a touch that does not travel makes none at all. So a tap
-// is a press and a release in one place: a Click (two quick taps: Click, DblClick), and no
-// move, so it sets no pace; a tap that enters manual mode steps nothing and leaves the pace as
-// it was. A finger never lies perfectly still: until it has travelled more than kTouchSlop view
-// pixels from where it came down, its moves are none and the touch is still a tap. Beyond that
-// the touch is a drag: from that move on every move is a move with the left button held, as a
-// mouse's drag is (in manual mode it turns the engine a frame a move; in normal mode it sets
-// the pace where the finger is), and lifting the finger after a drag is no click, so the mode
-// stays as it was. A cancelled touch (the browser took the gesture) is neither.
+// makes no move between touches, and a touch that does not travel makes none at all. A finger
+// never lies perfectly still: until it has travelled more than kTouchSlop view pixels from
+// where it came down, its moves are none. A touch lifted by then is a tap: a press and a
+// release in one place and no move, so it sets no pace; a tap that enters manual mode steps
+// nothing and leaves the pace as it was. Taps pair up as TapPairing says, on their lifts: a tap
+// is a Click, the second of two quick taps a DblClick. Beyond the slop the touch is a drag:
+// from that move on every move is a move with the left button held, as a mouse's drag is (in
+// manual mode it turns the engine a frame a move; in normal mode it sets the pace where the
+// finger is); it is no tap, whatever came before it, and lifting the finger after it is no
+// click, so the mode stays as it was. A cancelled touch (the browser took the gesture) is
+// neither.
 class InputPipeline {
  public:
   // Connects the event procedures the pipeline calls; before the first event.
@@ -100,10 +104,14 @@ class InputPipeline {
   MadeUpMoves made_up_moves_;
   PointerCapture capture_;
   ClickPairing click_pairing_;
+  TapPairing tap_pairing_;
   std::optional<ClientPoint> last_;  // where the pointer already was: none before any input
-  // The finger that is down: where it came down, and whether it has become a drag.
+  // The finger that is down: where and when it came down, whether that was the view's, and
+  // whether it has become a drag.
   struct Touch {
     ClientPoint down;
+    std::chrono::milliseconds time;
+    bool views = false;
     bool drag = false;
   };
   std::optional<Touch> touch_;

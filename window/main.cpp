@@ -19,6 +19,7 @@ int Run() {
   const int status = radial::StatusOfRun(
       [&layer, &clock] {
         radial::Form1 form(layer->forms(), clock, layer->sleeper());
+        layer->Activating(form.variables());
         form.Form_Activate();
       },
       [&layer](const char* what) { layer->ShowRunTimeError(what); });

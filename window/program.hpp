@@ -22,6 +22,9 @@ class StartedLayer {
   virtual PauseSleeper& sleeper() = 0;
   // A failure that nothing has reported yet, shown as a run-time error while the window is up.
   virtual void ShowRunTimeError(const char* what) = 0;
+  // Form1 is made and about to be activated: `variables` are its player variables, which live
+  // until the run ends. The page reads them to say the player's state; a desktop need not.
+  virtual void Activating(const PlayerVariables& /*variables*/) {}
   // The run ended with `status`, the window still up. The page says so; a desktop, whose
   // window closes, has nothing to add.
   virtual void Ended(int /*status*/) {}

@@ -74,14 +74,18 @@ int AskedScale(const ScaleSources& sources) {
   return 1;
 }
 
-FittedView FitViewToWidth(double density, double usable_width) {
+FittedView FitView(double density, double usable_width, double usable_height) {
+  if (!(density > 0.0) || !std::isfinite(density)) density = 1.0;
+  double room = std::isfinite(usable_width) ? usable_width : double{kClientWidth};
+  if (usable_height > 0.0 && std::isfinite(usable_height)) {
+    room = std::min(room, usable_height * kClientWidth / kClientHeight);
+  }
   ScaleSources sources;
   sources.display_scale = density;
-  if (!(usable_width < kClientWidth)) return {AskedScale(sources), double{kClientWidth}};
-  if (!(density > 0.0) || !std::isfinite(density)) density = 1.0;
-  const double blocks = std::floor(usable_width * density / kClientWidth);
-  if (blocks < 1.0) return {1, std::max(usable_width, 1.0)};
-  return {static_cast<int>(blocks), kClientWidth * blocks / density};
+  const double fitting = std::floor(room * density / kClientWidth);
+  if (fitting < 1.0) return {1, std::max(room, 1.0)};
+  const int scale = std::min(AskedScale(sources), static_cast<int>(std::min(fitting, 64.0)));
+  return {scale, kClientWidth * static_cast<double>(scale) / density};
 }
 
 int ChooseScale(const ScaleSources& sources) {

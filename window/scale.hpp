@@ -57,20 +57,24 @@ int AskedScale(const ScaleSources& sources);
 // around it would not fit in the usable area.
 int ChooseScale(const ScaleSources& sources);
 
-// A view that must fit a width it does not choose, as a page's does the browser's: its scale
+// A view that must fit a room it does not choose, as a page's does the browser's: its scale
 // (view pixels drawn as scale x scale pixels of the screen) and its width in the host's own
 // units (a page's CSS pixels), on a screen of `density` pixels to one such unit
-// (devicePixelRatio). Where the designed width fits, the view keeps it, at the scale the
-// density asks for (AskedScale), as before any fitting. Narrower, the view shrinks to the
-// widest whole number of screen pixels per view pixel that fits, and is drawn at that scale,
-// so each view pixel is still a sharp block. Where even one screen pixel per view pixel does
-// not fit, it takes the width there is, at scale 1, and the browser shrinks it.
+// (devicePixelRatio, any number: 1.25, 1.5, 1.75 at a desktop's zoom). The view is always a
+// whole number of screen pixels per view pixel, its width that many screen pixels over the
+// density, so each view pixel is a sharp block the same size as every other: as many as the
+// density asks for (AskedScale, as the desktop program takes a screen's density: 1.5 gives 1,
+// 1.75 gives 2), or fewer where the room is smaller. The room is `usable_width` across and
+// `usable_height` down (the view keeps its 4:3; a height that is not above 0 sets no bound).
+// Where even one screen pixel per view pixel does not fit, the view takes the room there is,
+// at scale 1, and the browser shrinks it: some rows and columns of view pixels then take one
+// screen pixel fewer than the others.
 struct FittedView {
   int scale = 1;
   double width = 0.0;
   friend bool operator==(const FittedView&, const FittedView&) = default;
 };
-FittedView FitViewToWidth(double density, double usable_width);
+FittedView FitView(double density, double usable_width, double usable_height);
 
 // Dots per inch as a scale: dpi / 96 rounded to the nearest whole number, halves down (144
 // gives 1, 192 gives 2, 240 gives 2, 288 gives 3); 0 when that is below 1.

@@ -1,55 +1,23 @@
-// The page on a phone, end to end: Chromium emulating one (390 x 844 CSS pixels, three device
-// pixels to each, touch, a mobile viewport) through the browser driver. The matrix's Phone row
-// runs the core scenarios there that keys can drive; here is what a finger does: the page fits
-// the screen's width, a tap is a click and a drag in manual mode turns the engine, the controls
-// beside the view run, stop and step it, and a double tap ends it.
+// The page on a phone, end to end: Chromium's tab as the phone (browser.hpp: 390 x 844 CSS
+// pixels, three device pixels to each, touch, a mobile viewport) through the browser driver. The
+// matrix's Phone row runs the core scenarios there that keys can drive; here is what a finger does:
+// the page fits the screen's width, a tap is a click and a drag in manual mode turns the engine,
+// the controls beside the view run, stop and step it, and a double tap ends it.
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness/browser.hpp"
-#include "tests/e2e/session.hpp"
+#include "tests/e2e/page_fixture.hpp"
 
 namespace radial::e2e {
 namespace {
 
-constexpr int kPhoneWidth = 390;           // CSS pixels, as the driver's phone has them
-constexpr int kPhoneDevicePixelRatio = 3;  // device pixels to a CSS pixel
-constexpr int kColumn = 200;               // a view pixel column, clear of the view's edge
+constexpr int kColumn = 200;  // a view pixel column, clear of the view's edge
 
-class Phone : public testing::Test {
- public:
-  static void SetUpTestSuite() { frames_ = new FrameSet(RADIAL_FRAMES_DIR); }
-  static void TearDownTestSuite() {
-    delete frames_;
-    frames_ = nullptr;
-  }
-
-  void TearDown() override {
-    if (HasFailure()) std::cerr << "the browser driver's log:\n" << page_.DriverLog() << "\n";
-  }
-
+class Phone : public PageTest {
  protected:
   // Loads the page on the phone and watches its canvas, a view pixel as a whole block of
   // backing-store pixels however many the screen gives it.
-  void Open() {
-    page_.Load(kPhoneDevicePixelRatio);
-    screen_.emplace(page_.BlockLooks(*frames_));
-  }
-
-  // Past the loading sequence: a frame shown, then another.
-  bool WaitForTheMainLoop() {
-    const std::optional<int> first = screen_->WaitForAnyFrame();
-    return first && screen_->WaitForChangeFrom(*first);
-  }
-
-  // The canvas's CSS pixel where the view pixel (x, y) lies: its middle, on a canvas of any
-  // CSS size.
-  double CssX(int x) { return (x + 0.5) * page_.PageLayout().canvas_width / kClientWidth; }
-  double CssY(int y) { return (y + 0.5) * page_.PageLayout().canvas_height / kClientHeight; }
-
-  static inline FrameSet* frames_ = nullptr;
-  BrowserPage page_{PageSetup(RADIAL_PAGE_DIR, Engine::kPhone)};
-  std::optional<Screen> screen_;
+  void Open() { PageTest::Open({.phone = true}); }
 };
 
 // No sideways scrolling and no zooming out: the document is no wider than the viewport, the
@@ -59,16 +27,18 @@ TEST_F(Phone, FitsThreeHundredNinetyPixelsWideWithSharpPixels) {
   Open();
   ASSERT_TRUE(WaitForTheMainLoop()) << "no frame drawn in whole blocks";
   const BrowserPage::Layout layout = page_.PageLayout();
-  EXPECT_EQ(layout.viewport_width, kPhoneWidth) << "the page is laid out wider than the phone";
+  EXPECT_EQ(layout.viewport_width, kPhoneViewport.width)
+      << "the page is laid out wider than the phone";
   EXPECT_LE(layout.scroll_width, layout.viewport_width) << "the page scrolls sideways";
-  EXPECT_LE(layout.canvas_width, kPhoneWidth);
-  EXPECT_GT(layout.canvas_width, kPhoneWidth / 2) << "the view shrank further than it must";
+  EXPECT_LE(layout.canvas_width, kPhoneViewport.width);
+  EXPECT_GT(layout.canvas_width, kPhoneViewport.width / 2)
+      << "the view shrank further than it must";
   // Not stretched: 4:3, to the browser's layout unit (Chromium's is 1/64 CSS pixel, so a third
   // of a pixel lands on the nearest).
   EXPECT_NEAR(layout.canvas_width, layout.canvas_height * kClientWidth / kClientHeight, 1.0 / 32);
   const std::optional<BrowserPage::BlockDigest> digest = page_.DigestInBlocks();
   ASSERT_TRUE(digest.has_value());
-  EXPECT_LE(digest->blocks * kClientWidth, kPhoneWidth * kPhoneDevicePixelRatio);
+  EXPECT_LE(digest->blocks * kClientWidth, kPhoneViewport.width * kPhoneRatio);
   const std::vector<Screen::Sighting> seen = screen_->WatchChanges(6);
   ASSERT_EQ(seen.size(), 6u) << SightedFrames(seen);
   ExpectForwardOneFrameATick(seen);
@@ -112,6 +82,34 @@ TEST_F(Phone, ADragInManualModeTurnsTheEngineFrameByFrame) {
     page_.TouchEnd();
     EXPECT_EQ(screen_->WaitForStill(kStillSpan), standing) << "after the finger lifted";
   }
+}
+
+// A tap, then at once the finger down again to drag, as the page's own text teaches: the tap
+// enters manual mode, and the second touch, travelling, is a drag whatever came before it: it
+// turns the engine frame by frame and never ends the program as a double tap would.
+TEST_F(Phone, ATapThenADragAtOnceTurnsTheEngineAndEndsNothing) {
+  Open();
+  ASSERT_TRUE(WaitForTheMainLoop());
+  page_.TapThenTouch(CssX(kColumn), CssY(120));
+  page_.TouchMove(CssX(kColumn), CssY(160));
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value())
+      << "the drag after a tap stopped nothing; ended: " << (page_.Ended() ? "yes" : "no");
+  struct Move {
+    int row;  // view pixels, in kColumn
+    int moved_by;
+  };
+  int standing = *stopped;
+  for (const Move& move : {Move{220, +1}, Move{280, +1}, Move{200, -1}}) {
+    const int before = standing;
+    standing = FrameAt(standing, move.moved_by);
+    page_.TouchMove(CssX(kColumn), CssY(move.row));
+    EXPECT_EQ(screen_->WaitForChangeFrom(before), standing) << "dragged to row " << move.row;
+  }
+  page_.TouchEnd();
+  EXPECT_EQ(screen_->WaitForStill(kStillSpan), standing) << "after the finger lifted";
+  EXPECT_FALSE(page_.Ended()) << "the tap and the drag ended the program";
+  EXPECT_EQ(page_.ErrorLine(), "");
 }
 
 // The controls a finger presses, each named for a screen reader, take exactly the keys' paths:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,9 +49,9 @@ WindowEvent Up(int x, int y, int button = kLeft) {
   event.button = button;
   return event;
 }
-WindowEvent TouchDown(int x, int y, int taps = 1) {
+WindowEvent TouchDown(int x, int y, std::uint32_t time = 0) {
   WindowEvent event = At(Kind::kTouchDown, x, y);
-  event.clicks = taps;
+  event.time = time;
   return event;
 }
 WindowEvent TouchMove(int x, int y) { return At(Kind::kTouchMove, x, y); }
@@ -364,8 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {TouchDown(kCentreX, kCentreY), TouchUp(kCentreX, kCentreY)},
                      {"Click"}},
         PipelineCase{"ADoubleTapIsClickThenDblClick",
-                     {TouchDown(kCentreX, kCentreY, 1), TouchUp(kCentreX, kCentreY),
-                      TouchDown(kCentreX, kCentreY, 2), TouchUp(kCentreX, kCentreY)},
+                     {TouchDown(kCentreX, kCentreY, 1000), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 1200), TouchUp(kCentreX, kCentreY)},
                      {"Click", "DblClick"}},
         // A finger that is not down is nowhere: it does not hover, before or after a touch.
         PipelineCase{"AFingerThatIsNotDownMakesNoMove",
@@ -394,9 +395,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"MouseMove(1, 0, 1.640625, 1.875)"},
             kScaleTwo},
         PipelineCase{"AfterADragTheNextQuickTapIsAClick",
-                     {TouchDown(kCentreX, kCentreY, 1), TouchMove(kQuarterX, kQuarterY),
-                      TouchUp(kQuarterX, kQuarterY), TouchDown(kCentreX, kCentreY, 2),
-                      TouchUp(kCentreX, kCentreY), TouchDown(kCentreX, kCentreY, 3),
+                     {TouchDown(kCentreX, kCentreY, 0), TouchMove(kQuarterX, kQuarterY),
+                      TouchUp(kQuarterX, kQuarterY), TouchDown(kCentreX, kCentreY, 100),
+                      TouchUp(kCentreX, kCentreY), TouchDown(kCentreX, kCentreY, 200),
                       TouchUp(kCentreX, kCentreY)},
                      {"MouseMove(1, 0, 3.75, 3.75)", "Click", "DblClick"}},
         PipelineCase{"ACancelledTapIsNoClick",
@@ -414,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"MouseMove(1, 0, 17.51953125, 3.828125)"}}),
         Beside({"ATouchBesideTheViewIsNothing",
                 {TouchDown(kBesideX, kBesideY), TouchMove(kCentreX, kCentreY),
-                 TouchUp(kCentreX, kCentreY), TouchDown(kBesideX, kBesideY, 2),
+                 TouchUp(kCentreX, kCentreY), TouchDown(kBesideX, kBesideY, 100),
                  TouchUp(kBesideX, kBesideY)},
                 {}}),
         // The mouse after a finger: the lift said where the pointer is.
@@ -422,6 +423,79 @@ INSTANTIATE_TEST_SUITE_P(
                      {TouchDown(kCentreX, kCentreY), TouchUp(kCentreX, kCentreY),
                       Move(kCentreX, kCentreY), Move(kQuarterX, kQuarterY)},
                      {"Click", "MouseMove(0, 0, 3.75, 3.75)"}}),
+    CaseName);
+
+// ---- A finger's double tap: decided as the second tap is lifted ---------------------------
+
+// Two taps at the view's centre, the second `apart` milliseconds after the first and moved by
+// (dx, dy) client pixels.
+std::vector<WindowEvent> TwoTaps(int apart, int dx = 0, int dy = 0) {
+  return {TouchDown(kCentreX, kCentreY, 5000), TouchUp(kCentreX, kCentreY),
+          TouchDown(kCentreX + dx, kCentreY + dy, 5000 + apart),
+          TouchUp(kCentreX + dx, kCentreY + dy)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DoubleTap, InputPipelineTest,
+    testing::Values(
+        PipelineCase{
+            "WithinTheTimeAndTheDistanceIsADblClick", TwoTaps(500, 32, -32), {"Click", "DblClick"}},
+        PipelineCase{"TooLateIsTwoClicks", TwoTaps(501), {"Click", "Click"}},
+        PipelineCase{"TooFarAcrossIsTwoClicks", TwoTaps(100, 33, 0), {"Click", "Click"}},
+        PipelineCase{"TooFarDownIsTwoClicks", TwoTaps(100, 0, -33), {"Click", "Click"}},
+        // The distance is in view pixels: 64 client pixels at scale 2 are 32.
+        PipelineCase{"AtScaleTwoTheDistanceIsInViewPixels",
+                     {TouchDown(100, 100, 0), TouchUp(100, 100), TouchDown(164, 164, 300),
+                      TouchUp(164, 164), TouchDown(100, 100, 600), TouchUp(100, 100),
+                      TouchDown(166, 100, 900), TouchUp(166, 100)},
+                     {"Click", "DblClick", "Click", "Click"},
+                     kScaleTwo},
+        // Nothing is decided while the second finger is down: it may yet be a drag.
+        PipelineCase{"TheSecondTouchDownIsNothingYet",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 100)},
+                     {"Click"}},
+        // A tap, then at once a finger down to drag: the drag turns the engine, and no
+        // double-click comes of it, also when the finger is lifted back where it came down.
+        PipelineCase{"ATapThenADragIsAClickThenMoves",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 100), TouchMove(kCentreX, kCentreY + 20),
+                      TouchMove(kCentreX, kCentreY), TouchUp(kCentreX, kCentreY)},
+                     {"Click", "MouseMove(1, 0, 7.5, 8.28125)", "MouseMove(1, 0, 7.5, 7.5)"}},
+        // The second tap's jitter within the slop keeps it a tap.
+        PipelineCase{"TheSecondTapsJitterIsStillADoubleTap",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 150), TouchMove(kCentreX + 5, kCentreY + 5),
+                      TouchUp(kCentreX + 5, kCentreY + 5)},
+                     {"Click", "DblClick"}},
+        PipelineCase{"AThirdQuickTapStartsAfresh",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 100), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 200), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 300), TouchUp(kCentreX, kCentreY)},
+                     {"Click", "DblClick", "Click", "DblClick"}},
+        PipelineCase{"ACancelledTouchBetweenKeepsThemApart",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 100), TouchCancel(),
+                      TouchDown(kCentreX, kCentreY, 200), TouchUp(kCentreX, kCentreY)},
+                     {"Click", "Click"}},
+        PipelineCase{"AMouseClickBetweenKeepsThemApart",
+                     {TouchDown(kCentreX, kCentreY, 0), TouchUp(kCentreX, kCentreY),
+                      Down(kCentreX, kCentreY), Up(kCentreX, kCentreY),
+                      TouchDown(kCentreX, kCentreY, 200), TouchUp(kCentreX, kCentreY)},
+                     {"Click", "Click", "Click"}},
+        // A finger between two quick mouse presses: the second press is a first press.
+        PipelineCase{
+            "ATapBetweenKeepsTheMousesPressesApart",
+            {Down(kCentreX, kCentreY, 1), Up(kCentreX, kCentreY), TouchDown(kCentreX, kCentreY, 0),
+             TouchUp(kCentreX, kCentreY), Down(kCentreX, kCentreY, 2), Up(kCentreX, kCentreY)},
+            {"Click", "Click", "Click"}},
+        // A tap beside the view pairs with nothing: the next quick tap on the view is a first.
+        Beside({"ATapBesideTheViewIsNoFirstTap",
+                {TouchDown(kBesideX, kBesideY, 0), TouchUp(kBesideX, kBesideY),
+                 TouchDown(kCentreX, kCentreY, 100), TouchUp(kCentreX, kCentreY),
+                 TouchDown(kCentreX, kCentreY, 200), TouchUp(kCentreX, kCentreY)},
+                {"Click", "DblClick"}})),
     CaseName);
 
 // ---- Keys, and everything in arrival order -------------------------------------------------

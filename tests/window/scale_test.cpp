@@ -500,30 +500,46 @@ void SetOrUnset(const char* name, const char* value) {
   }
 }
 
-// A page's view fitted to the width the browser gives it, in CSS pixels.
-TEST(FitViewToWidthTest, KeepsTheDesignedWidthOrShrinksByWholeScreenPixels) {
+// A page's view fitted to the room the browser gives it, in CSS pixels: always a whole number
+// of screen pixels per view pixel where one fits, so its width times the density is a whole
+// multiple of the designed width.
+TEST(FitViewTest, TakesWholeScreenPixelsPerViewPixelWithinTheRoom) {
   struct Case {
     double density;
     double usable_width;
+    double usable_height;  // 0: no bound
     FittedView fitted;
   };
   constexpr Case kCases[] = {
-      {1.0, 768.0, {1, 512.0}},         // a desktop's window: as designed
-      {2.0, 512.0, {2, 512.0}},         // just fits
-      {1.5, 600.0, {1, 512.0}},         // 150 %: the density's own scale, 1
-      {3.0, 358.0, {2, 1024.0 / 3.0}},  // a phone 390 wide: 2 screen pixels a view pixel
-      {3.0, 511.0, {2, 1024.0 / 3.0}},  // one short of the designed width
-      {3.0, 171.0, {1, 512.0 / 3.0}},   // just over one screen pixel a view pixel
-      {2.0, 288.0, {1, 256.0}},         // 320 wide at 2
-      {1.5, 400.0, {1, 512.0 / 1.5}},
-      {1.0, 288.0, {1, 288.0}},  // 320 wide at 1: no whole number fits
-      {2.0, 200.0, {1, 200.0}},
-      {0.0, 300.0, {1, 300.0}},  // no density: as 1
-      {1.0, 0.0, {1, 1.0}},      // no width at all: still a view
+      {1.0, 768.0, 0.0, {1, 512.0}},         // a desktop's window: as designed
+      {2.0, 512.0, 0.0, {2, 512.0}},         // just fits
+      {3.0, 2000.0, 0.0, {3, 512.0}},        // the density's own scale, never more
+      {1.25, 1900.0, 0.0, {1, 409.6}},       // zoom 125 %: 512 screen pixels, not 640 uneven ones
+      {1.5, 1900.0, 0.0, {1, 512.0 / 1.5}},  // 150 %: the density's own scale, 1
+      {1.75, 1900.0, 0.0, {2, 1024.0 / 1.75}},  // 175 %: 2, not 1024 pixels in 896
+      {3.0, 358.0, 0.0, {2, 1024.0 / 3.0}},     // a phone 390 wide: 2 screen pixels a view pixel
+      {3.0, 511.0, 0.0, {2, 1024.0 / 3.0}},     // one short of the designed width
+      {3.0, 171.0, 0.0, {1, 512.0 / 3.0}},      // just over one screen pixel a view pixel
+      {2.0, 288.0, 0.0, {1, 256.0}},            // 320 wide at 2
+      {1.5, 400.0, 0.0, {1, 512.0 / 1.5}},
+      {1.0, 288.0, 0.0, {1, 288.0}},  // 320 wide at 1: no whole number fits
+      {2.0, 200.0, 0.0, {1, 200.0}},
+      {0.0, 300.0, 0.0, {1, 300.0}},  // no density: as 1
+      {1.0, 0.0, 0.0, {1, 1.0}},      // no width at all: still a view
+      // The height bounds it too, at 4:3: a phone on its side, 844 x 390 at 3, with the
+      // buttons below the view, leaves some 300 pixels down.
+      {3.0, 812.0, 304.0, {2, 1024.0 / 3.0}},
+      {1.0, 1900.0, 384.0, {1, 512.0}},              // the height just fits
+      {1.0, 1900.0, 383.0, {1, 383.0 * 4.0 / 3.0}},  // not even one screen pixel a view pixel
+      {2.0, 1900.0, 383.0, {1, 256.0}},
+      {1.0, 300.0, 900.0, {1, 300.0}},  // the width the smaller room
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(FitViewToWidth(c.density, c.usable_width), c.fitted)
-        << c.density << " " << c.usable_width;
+    const FittedView fitted = FitView(c.density, c.usable_width, c.usable_height);
+    EXPECT_EQ(fitted.scale, c.fitted.scale)
+        << c.density << " " << c.usable_width << " x " << c.usable_height;
+    EXPECT_DOUBLE_EQ(fitted.width, c.fitted.width)
+        << c.density << " " << c.usable_width << " x " << c.usable_height;
   }
 }
 

@@ -67,7 +67,7 @@ int PageForms::OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, voi
   std::optional<WindowEvent> recorded = KeyEvent(event->key);
   if (!recorded || radial_page_key_is_programs() == 0) return EM_FALSE;
   recorded->time = EventTime(event->timestamp);
-  static_cast<PageForms*>(forms)->Record(*recorded);
+  static_cast<PageForms*>(forms)->RecordInput(*recorded);
   return EM_TRUE;  // taken: no quick find on "/", no going back on Backspace
 }
 
@@ -99,19 +99,28 @@ int PageForms::OnMouse(int type, const EmscriptenMouseEvent* event, void* forms)
           static_cast<std::int16_t>(event->buttons & (kLeftButton | kRightButton | kMiddleButton));
       break;
   }
-  page.Record(recorded);
+  page.RecordInput(recorded);
   return EM_FALSE;  // a press still focuses the canvas
 }
 
-void PageForms::RecordFromPage(int kind, int x, int y, int taps, double time) {
+void PageForms::RecordInput(const WindowEvent& event) {
+  // From here on a change of the player's state is a command's, and the page says it.
+  announcer_.Commanded();
+  Record(event);
+}
+
+void PageForms::RecordFromPage(int kind, int x, int y, double time) {
   // The kinds as page_library.js numbers them.
   constexpr WindowEvent::Kind kKinds[] = {
       WindowEvent::Kind::kTouchDown, WindowEvent::Kind::kTouchMove, WindowEvent::Kind::kTouchUp,
       WindowEvent::Kind::kTouchCancel, WindowEvent::Kind::kResized};
   if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return;
-  WindowEvent recorded = PointerEvent(kKinds[kind], x, y, time);
-  recorded.clicks = taps;
-  Record(recorded);
+  const WindowEvent recorded = PointerEvent(kKinds[kind], x, y, time);
+  if (recorded.kind == WindowEvent::Kind::kResized) {
+    Record(recorded);
+  } else {
+    RecordInput(recorded);
+  }
 }
 
 // The canvas is the client area, at its designed size times the scale.
@@ -128,14 +137,31 @@ WindowEvent PageForms::PointerEvent(WindowEvent::Kind kind, int x, int y, double
 // ---- The pump -----------------------------------------------------------------------------
 
 void PageForms::DoEvents() {
+  // The tick before this pump has taken the commands of the last one.
+  if (watched_ != nullptr) {
+    if (const char* sentence = announcer_.Next(*watched_)) radial_page_say(sentence);
+  }
+  // Under reduced motion the start run is stopped before it shows a second frame: the first
+  // tick's pump (the second once every frame is the page's: the loading sequence's last comes
+  // first) steps back to the first frame, which the canvas still shows, and the frame that
+  // tick moved to is never drawn.
+  const bool stop_the_start = reduced_motion_ && frames_in_page_ == kFrameCount &&
+                              pumps_after_loading_ < 2 && ++pumps_after_loading_ == 2;
+  if (stop_the_start) {
+    WindowEvent step_back;
+    step_back.kind = WindowEvent::Kind::kTyped;
+    step_back.SetTyped("/");
+    Dispatch(step_back);
+    radial_page_start_stopped();
+  }
   DispatchRecorded();
-  Present();
+  if (!stop_the_start) Present();
   main_thread_.TakeTurnIfDue();
 }
 
 }  // namespace radial
 
 extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_record(void* forms, int kind, int x, int y,
-                                                        int taps, double time) {
-  static_cast<radial::PageForms*>(forms)->RecordFromPage(kind, x, y, taps, time);
+                                                        double time) {
+  static_cast<radial::PageForms*>(forms)->RecordFromPage(kind, x, y, time);
 }

@@ -7,9 +7,11 @@ int radial_page_open(void* forms);
 void radial_page_close();
 double radial_page_density();
 double radial_page_usable_width();
+double radial_page_usable_height();
 void radial_page_size(int width, int height, double css_width);
 void radial_page_event_point(int* x, int* y);
 int radial_page_key_is_programs();
+int radial_page_reduced_motion();
 int radial_page_mouse_from_touch();
 int radial_page_press_count();
 void radial_page_store_frame(int slot, const unsigned char* pixels, int width, int height);
@@ -18,10 +20,12 @@ void radial_page_draw_frame(int slot, int source_x, int source_y, int x, int y, 
                             int height, int scale);
 void radial_page_ended();
 void radial_page_failed(const char* line);
+void radial_page_say(const char* sentence);
+void radial_page_start_stopped();
 void radial_page_take_turn();
 
 // What page_library.js records for the program: a finger on the view, or the page's new width.
 // `forms` is the PageForms radial_page_open was given; x and y are client pixels; `time` is the
 // event's timeStamp, in milliseconds.
-void radial_page_record(void* forms, int kind, int x, int y, int taps, double time);
+void radial_page_record(void* forms, int kind, int x, int y, double time);
 }

@@ -1,7 +1,7 @@
 // Form1 in a browser page: the page's canvas taken as the window, titled with the caption,
-// fitted to the page's width (size_and_scale.cpp), the browser's input watched (events.cpp),
-// and the frame holders, each frame handed to the page as its holder's picture is first
-// taken. Its painting is painting.cpp's.
+// fitted to the room the page gives it (size_and_scale.cpp), the browser's input watched
+// (events.cpp), and the frame holders, each frame handed to the page as its holder's picture is
+// first taken. Its painting is painting.cpp's.
 #include "window/web/page_forms.hpp"
 
 #include <emscripten.h>
@@ -28,6 +28,7 @@ PageForms::PageForms(FramePixels pixels, MainThread& main_thread)
   }
   Fit();
   emscripten_set_window_title(kCaption);
+  reduced_motion_ = radial_page_reduced_motion() != 0;
 
   // Keys are heard wherever the focus is on the page (radial_page_key_is_programs). The mouse
   // is watched over the whole window: a move or press off the canvas is none of the view's, but

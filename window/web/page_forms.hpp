@@ -16,6 +16,7 @@
 #include "window/forms_core.hpp"
 #include "window/frame_pixels.hpp"
 #include "window/geometry.hpp"
+#include "window/run_state.hpp"
 #include "window/web/main_thread.hpp"
 #include "window/window_event.hpp"
 
@@ -37,7 +38,7 @@ class PagePicture final : public IPictureDisp {
 class PageForms final : public FormsCore {
  public:
   // Takes the page's canvas (the element with id "view") as Form1, fitted to the page's width
-  // (FitViewToWidth: its backing store is the client area times the scale), titles the page
+  // (FitView: its backing store is the client area times the scale), titles the page
   // with the caption and gives the view the keyboard focus. The frame holders carry the
   // decoded `pixels`; each frame goes to the page when its holder's picture is first taken
   // (ImagePicture), so the first frame shows before the others are copied, and the block is
@@ -54,9 +55,15 @@ class PageForms final : public FormsCore {
 
   int scale() const { return scale_; }
 
+  // The player's variables, whose state the page says in its live region when a command has
+  // changed it (StateAnnouncer), looked at in each DoEvents.
+  void Watch(const PlayerVariables& variables) { watched_ = &variables; }
+
   // Records what page_library.js saw for the program (radial_page_record): `kind` as it
   // numbers them, x and y in client pixels, `time` the event's timeStamp.
-  void RecordFromPage(int kind, int x, int y, int taps, double time);
+  void RecordFromPage(int kind, int x, int y, double time);
+  // An input event recorded, which the page's state announcer counts as a command's.
+  void RecordInput(const WindowEvent& event);
 
  private:
   static int OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* forms);
@@ -67,7 +74,7 @@ class PageForms final : public FormsCore {
   void Resized() override { Fit(); }
   // A pointer or finger event at client pixel (x, y) of the canvas as it is now.
   WindowEvent PointerEvent(WindowEvent::Kind kind, int x, int y, double time) const;
-  void Fit();  // the canvas to the page's width, at the scale that fits
+  void Fit();  // the canvas to the page's room, at the scale that fits
   void Repaint();
   void DrawView();
   void DrawPicture();
@@ -77,6 +84,10 @@ class PageForms final : public FormsCore {
   std::optional<FramePixels> pixels_;  // until every frame is the page's
   int frames_in_page_ = 0;
   std::array<PagePicture, kFrameCount> images_{};
+  const PlayerVariables* watched_ = nullptr;  // Watch's; none: nothing is said
+  bool reduced_motion_ = false;  // the browser asks for less motion: the start run is stopped
+  int pumps_after_loading_ = 0;  // DoEvents since every frame is the page's, counted to 2
+  StateAnnouncer announcer_;
 };
 
 }  // namespace radial

@@ -1,9 +1,10 @@
 // The page's side of the forms run time (linked with --js-library): the canvas that is Form1,
 // the frame holders kept as canvases of their own, drawing, what the page says when the program
 // has ended or failed, and the input html5.h does not watch: fingers (pointer events), the
-// page's width and the command buttons. The C++ side (page_forms.cpp) decides what is drawn
-// where and what input means; every position and size here is in the canvas's backing-store
-// pixels, but for the canvas's size on the page.
+// page's size and density and the command buttons. What the page says of the program
+// (loading, its state, ended, failed) is index.html's radialPage, told here. The C++ side
+// (page_forms.cpp) decides what is drawn where and what input means; every position and size
+// here is in the canvas's backing-store pixels, but for the canvas's size on the page.
 mergeInto(LibraryManager.library, {
   $RadialPage: {
     canvas: null,
@@ -11,6 +12,51 @@ mergeInto(LibraryManager.library, {
     frames: [],
     forms: 0,  // the PageForms the page's input goes to; 0 once it is gone
     turns: null,  // the MessageChannel of radial_page_take_turn
+    running: false,  // whether the page has been told the program runs: its first frame shown
+    // Calls `changed` whenever the device pixel ratio changes (the browser zoomed, the window
+    // moved to another screen), which fires no resize where the page's size in CSS pixels
+    // happens to stay.
+    watchDensity: function(changed) {
+      if (!window.matchMedia) return;
+      const watch = () => {
+        const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+        query.addEventListener('change', () => {
+          changed();
+          watch();
+        }, {once: true});
+      };
+      watch();
+    },
+    // The canvas's size in device pixels as the browser lays it out can differ from its CSS
+    // size times the ratio by a pixel (its layout rounds): where the browser tells it
+    // (devicePixelContentBoxSize), the CSS size is corrected until the backing store covers
+    // exactly the device pixels it is shown on, a backing-store pixel to a device pixel. Only
+    // a look at the size last set counts, and only a difference of a rounding: a browser whose
+    // figure is further off (an emulated ratio) is not followed.
+    sizes: null,  // the ResizeObserver, once made
+    asked: {width: 0, height: 0},  // the CSS size radial_page_size set
+    watchDevicePixels: function() {
+      if (RadialPage.sizes || typeof ResizeObserver === 'undefined') return;
+      RadialPage.sizes = new ResizeObserver(entries => {
+        const entry = entries[entries.length - 1];
+        const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+        const canvas = RadialPage.canvas;
+        if (!box || Math.abs(entry.contentRect.width - parseFloat(canvas.style.width)) > 0.5) {
+          return;
+        }
+        const across = canvas.width - box.inlineSize;
+        const down = canvas.height - box.blockSize;
+        if ((across === 0 && down === 0) || Math.abs(across) > 2 || Math.abs(down) > 2) return;
+        const ratio = window.devicePixelRatio || 1;
+        canvas.style.width = (RadialPage.asked.width + across / ratio) + 'px';
+        canvas.style.height = (RadialPage.asked.height + down / ratio) + 'px';
+      });
+      try {
+        RadialPage.sizes.observe(RadialPage.canvas, {box: 'device-pixel-content-box'});
+      } catch (error) {
+        RadialPage.sizes = null;  // a browser that cannot tell: the CSS size stays as set
+      }
+    },
     // A pointer event's position as the client pixel of the backing store it lies in: the
     // canvas may be shown smaller or larger than its backing store.
     clientPoint: function(event) {
@@ -25,9 +71,9 @@ mergeInto(LibraryManager.library, {
 
   // Takes the canvas #view as the client area, drawn without smoothing, and gives it the
   // keyboard focus. Watches what html5.h does not: the fingers on the view (pointer events),
-  // the page's width, and the command buttons. Each goes to radial_page_record (page_forms.cpp)
-  // for `forms`; a button goes as the key it names, typed into the view. 0 when the page has no
-  // such canvas.
+  // the page's size and density, and the command buttons. Each goes to radial_page_record
+  // (page_forms.cpp) for `forms`; a button goes as the key it names, typed into the view. 0 when
+  // the page has no such canvas.
   radial_page_open__deps: ['$RadialPage'],
   radial_page_open: function(forms) {
     const canvas = document.getElementById('view');
@@ -37,17 +83,17 @@ mergeInto(LibraryManager.library, {
     RadialPage.canvas = canvas;
     RadialPage.context = context;
     RadialPage.forms = forms;
-    const record = (kind, x, y, taps, time) => {
-      if (RadialPage.forms) _radial_page_record(RadialPage.forms, kind, x, y, taps, time);
+    const record = (kind, x, y, time) => {
+      if (RadialPage.forms) _radial_page_record(RadialPage.forms, kind, x, y, time);
     };
     // The kinds of radial_page_record.
     const kTouchDown = 0, kTouchMove = 1, kTouchUp = 2, kTouchCancel = 3, kResized = 4;
 
     // One finger, the first: a second finger on the view is none of the program's. The browser
     // neither scrolls nor zooms the view (touch-action: none), nor makes mouse events of the
-    // touch (the press's default prevented), so a finger reaches the program once.
+    // touch (the press's default prevented), so a finger reaches the program once, with the
+    // time and place of each touch: the program tells taps, drags and double taps apart.
     let finger = null;
-    let lastTap = {time: -Infinity, x: 0, y: 0, count: 0};
     const touch = event => event.pointerType === 'touch' && event.isPrimary;
     canvas.addEventListener('pointerdown', event => {
       if (!touch(event)) return;
@@ -59,25 +105,21 @@ mergeInto(LibraryManager.library, {
         // A pointer the page may not capture still reaches it while over the view.
       }
       finger = event.pointerId;
-      // Quick taps in one place, counted as a double-click is: within 500 ms and 32 CSS pixels.
-      const near = Math.abs(event.clientX - lastTap.x) <= 32 &&
-                   Math.abs(event.clientY - lastTap.y) <= 32;
-      const count = near && event.timeStamp - lastTap.time <= 500 ? lastTap.count + 1 : 1;
-      lastTap = {time: event.timeStamp, x: event.clientX, y: event.clientY, count};
       const [x, y] = RadialPage.clientPoint(event);
-      record(kTouchDown, x, y, count, event.timeStamp);
+      record(kTouchDown, x, y, event.timeStamp);
     });
     const fingerEvent = (kind, event) => {
       if (event.pointerId !== finger) return;
       if (kind !== kTouchMove) finger = null;
       const [x, y] = RadialPage.clientPoint(event);
-      record(kind, x, y, 0, event.timeStamp);
+      record(kind, x, y, event.timeStamp);
     };
     canvas.addEventListener('pointermove', event => fingerEvent(kTouchMove, event));
     canvas.addEventListener('pointerup', event => fingerEvent(kTouchUp, event));
     canvas.addEventListener('pointercancel', event => fingerEvent(kTouchCancel, event));
     canvas.addEventListener('contextmenu', event => event.preventDefault());
-    addEventListener('resize', event => record(kResized, 0, 0, 0, event.timeStamp));
+    addEventListener('resize', () => record(kResized, 0, 0, 0));
+    RadialPage.watchDensity(() => record(kResized, 0, 0, 0));
 
     // The command buttons type their key into the view, through the very listener a typed key
     // reaches. Pressing one never takes the focus from where it is.
@@ -98,9 +140,19 @@ mergeInto(LibraryManager.library, {
   radial_page_close__deps: ['$RadialPage'],
   radial_page_close: function() { RadialPage.forms = 0; },
 
-  // The page's density (devicePixelRatio) and the width it gives the view, in CSS pixels: the
-  // body's, within its padding.
+  // The page's density (devicePixelRatio) and the room it gives the view, in CSS pixels: the
+  // body's width within its padding, and the height that leaves the command buttons below the
+  // view in sight without scrolling.
   radial_page_density: function() { return window.devicePixelRatio || 1; },
+  radial_page_usable_height__deps: ['$RadialPage'],
+  radial_page_usable_height: function() {
+    const style = getComputedStyle(document.body);
+    const view = RadialPage.canvas.getBoundingClientRect();
+    const commands = document.getElementById('commands');
+    const below = commands ? commands.getBoundingClientRect().bottom - view.bottom : 0;
+    return document.documentElement.clientHeight - (view.top + window.scrollY) - below -
+           parseFloat(style.paddingBottom);
+  },
   radial_page_usable_width: function() {
     const style = getComputedStyle(document.body);
     return document.documentElement.clientWidth - parseFloat(style.paddingLeft) -
@@ -114,9 +166,11 @@ mergeInto(LibraryManager.library, {
     const canvas = RadialPage.canvas;
     canvas.width = width;
     canvas.height = height;
-    canvas.style.width = css_width + 'px';
-    canvas.style.height = (css_width * height / width) + 'px';
+    RadialPage.asked = {width: css_width, height: css_width * height / width};
+    canvas.style.width = RadialPage.asked.width + 'px';
+    canvas.style.height = RadialPage.asked.height + 'px';
     RadialPage.context.imageSmoothingEnabled = false;
+    RadialPage.watchDevicePixels();
   },
 
   // The mouse event being dispatched (html5.h's callbacks run inside it), at the client pixel
@@ -135,6 +189,12 @@ mergeInto(LibraryManager.library, {
     if (!focus || focus === document.body || !focus.closest) return 1;
     if (!focus.closest('button, a[href], input, select, textarea, summary')) return 1;
     return (event.key === 'Enter' || event.key === ' ') ? 0 : 1;
+  },
+
+  // Whether the browser asks for less motion (prefers-reduced-motion: reduce), as the system's
+  // setting says.
+  radial_page_reduced_motion: function() {
+    return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
   },
 
   // Whether the mouse event being dispatched was made from a touch, which the program has had
@@ -176,12 +236,15 @@ mergeInto(LibraryManager.library, {
   radial_page_draw_frame: function(slot, source_x, source_y, x, y, width, height, scale) {
     RadialPage.context.drawImage(RadialPage.frames[slot], source_x, source_y, width / scale,
                                  height / scale, x, y, width, height);
+    if (!RadialPage.running) {
+      RadialPage.running = true;
+      if (window.radialPage) radialPage.running();
+    }
   },
 
   // The program has ended: the page says so and offers to start it again.
   radial_page_ended: function() {
-    const status = document.getElementById('ended');
-    if (status) status.hidden = false;
+    if (window.radialPage) radialPage.ended();
   },
 
   // One turn of the browser's task queue: a message the page posts to itself comes back as a
@@ -196,11 +259,19 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The start run stopped on the first frame, as the system asks for less motion: the page says
+  // how to run it.
+  radial_page_start_stopped: function() {
+    if (window.radialPage) radialPage.startStopped();
+  },
+
+  // The player's state, said in the page's polite live region (run_state.hpp).
+  radial_page_say: function(sentence) {
+    if (window.radialPage) radialPage.say(UTF8ToString(sentence));
+  },
+
   // A failure: the page shows its line ("radial: ...").
   radial_page_failed: function(line) {
-    const error = document.getElementById('error');
-    if (!error) return;
-    error.textContent = UTF8ToString(line);
-    error.hidden = false;
+    if (window.radialPage) radialPage.failed(UTF8ToString(line));
   },
 });

@@ -1,5 +1,5 @@
-// The page's canvas fitted to the page's width: the scale the page's density and width allow
-// (window/scale.hpp), the canvas's backing store the client area at that scale.
+// The page's canvas fitted to the room the page gives it: the scale the page's density, width
+// and height allow (window/scale.hpp), the canvas's backing store the client area at that scale.
 #include "window/geometry.hpp"
 #include "window/scale.hpp"
 #include "window/web/page.hpp"
@@ -8,7 +8,8 @@
 namespace radial {
 
 void PageForms::Fit() {
-  const FittedView fitted = FitViewToWidth(radial_page_density(), radial_page_usable_width());
+  const FittedView fitted =
+      FitView(radial_page_density(), radial_page_usable_width(), radial_page_usable_height());
   scale_ = fitted.scale;
   radial_page_size(kClientWidth * scale_, kClientHeight * scale_, fitted.width);
   Damage();

@@ -30,6 +30,7 @@ class PageLayer final : public StartedLayer {
         sleeper_(main_thread_, clock) {}
   Forms& forms() override { return forms_; }
   PauseSleeper& sleeper() override { return sleeper_; }
+  void Activating(const PlayerVariables& variables) override { forms_.Watch(variables); }
   void ShowRunTimeError(const char* what) override { ShowLine(RunTimeErrorLine(what)); }
   void Ended(int status) override {
     if (status == 0) radial_page_ended();

@@ -1,16 +1,17 @@
 // The browser driver of the end-to-end harness (tests/e2e/harness/browser.hpp starts it):
-// serves the page's folder on the loopback address, runs it in a browser engine (engines.js:
-// chromium, firefox, webkit, or phone, Chromium emulating a phone) and answers one command a
-// line on standard input with one line on standard output, "ok ..." or "error <why>":
+// serves the page's folder on the loopback address (server.js), runs it in a browser engine
+// (engines.js: chromium, firefox, webkit) and answers one command a line on standard input with
+// one line on standard output, "ok ..." or "error <why>":
 //
-//   load [<device pixel ratio> [<path>]]
-//                                 a fresh tab, 800 x 600 CSS pixels (the phone: 390 x 844), on
-//                                 index.html or the page at <path> in the folder    -> ok
+//   load [phone] [reduced-motion] [<device pixel ratio>] [<path>]
+//                                 a fresh tab on index.html or the page at <path> in the folder,
+//                                 800 x 600 CSS pixels at a device pixel ratio of 1; as a phone
+//                                 (the puppeteer engines), 390 x 844 at 3, with touch and a
+//                                 mobile viewport; with reduced-motion (the puppeteer engines),
+//                                 the system asking for less motion                 -> ok
 //   viewport <width> <height>     the tab's viewport resized, in CSS pixels, the page kept and
 //                                 laid out anew
 //   title                         the <title> element's text, blanks kept as written -> ok <text>
-//   size                          the canvas's size on the page, in CSS pixels
-//                                                                      -> ok <width> <height>
 //   drawn                         whether the program has drawn on the canvas: its top-left
 //                                 pixel, the view's edge, is no longer black as on a new canvas
 //                                                                                    -> ok yes|no
@@ -26,6 +27,10 @@
 //   click                         the left button pressed and released where the pointer is
 //   doubleclick                   two clicks, the second with a click count of 2
 //   ended                         whether the page says the program has ended       -> ok yes|no
+//   status                        what the page says of the program beside the view: whether
+//                                 "Loading…" shows, whether the command buttons work, whether
+//                                 "Start again" shows, whether the note on a start stopped for
+//                                 less motion shows -> ok <yes|no> <live|inert> <yes|no> <yes|no>
 //   again                         the page's "Start again" button clicked, the page loaded anew
 //   error                         the failure line the page shows, or nothing       -> ok <line>
 //   said                          what the program wrote on its standard error (Emscripten's
@@ -34,33 +39,53 @@
 //   clock                         the smallest step of performance.now() seen in 50 ms of
 //                                 reading it, in milliseconds: the engine's timer resolution
 //                                                                                    -> ok <ms>
-//   layout                        how the page lies in its viewport, in CSS pixels: the
-//                                 document's scroll width, the viewport's width, the canvas's
-//                                 size        -> ok <scroll width> <inner width> <width> <height>
+//   layout                        how the page lies in its viewport: the document's scroll
+//                                 width and height and the viewport's width and height (the
+//                                 width and height the page lays out in, without scroll bars),
+//                                 the canvas's size on the page, in CSS pixels; its backing
+//                                 store's size in its own pixels, the device pixel ratio, and
+//                                 the command buttons' bottom edge from the document's top
+//                                 -> ok <scroll width> <scroll height> <viewport width>
+//                                       <viewport height> <canvas width> <canvas height>
+//                                       <backing width> <backing height> <ratio> <controls>
 //   control <key>                 the page's control for <key> ("+", "-", "*", "/", "Escape")
 //                                 tapped where the tab has touch, else clicked
 //                                                                    -> ok <its aria-label>
 // A finger, in the tabs that have touch (the phone), at the canvas's CSS pixel (x, y):
 //   tap <x> <y>                   a finger's tap
 //   doubletap <x> <y>             two taps in quick succession
+//   tap-then-touch <x> <y>        a tap, then at once the finger down again in the same place
 //   touch start|move <x> <y>      a finger put down, or the finger down moved
 //   touch end                     the finger lifted
 //   touch drag <x0> <y0> <x1> <y1> <steps>
 //                                 a finger down at (x0, y0), moved in <steps> even moves to
 //                                 (x1, y1), each move answered by the page, then lifted
 // The page for everyone (the puppeteer engines; positions are the canvas's CSS pixels):
-//   load-phone [<width> <height> <ratio>]
-//                                 a fresh tab as a phone: touch, a mobile viewport of 390 x 844
-//                                 CSS pixels at a device pixel ratio of 3 unless given  -> ok
 //   load-file [<path>]            a fresh tab on index.html (or <path>) opened from disk, file://
-//   fit                           how the page fits its viewport: the document's width, the
-//                                 viewport's, the canvas's CSS width, its backing store's width,
-//                                 the device pixel ratio   -> ok <scroll> <viewport> <css> <backing> <ratio>
 //   offline on|off                the network cut off (the tab's and the page's server's) or back
-//   kept                          whether a service worker has the page's files and controls
-//                                 the tab, waiting for it a while                    -> ok yes|no
+//   build                         the build the page is (index.html's), and the program's files
+//                                 it loaded, named for their build
+//                                 -> ok <build> <build>.js <build>.wasm ...
+//   replace <file> [<other file>] the server answers for <file> of the page's folder with
+//                                 <other file>, or 404 without one, from now
+//   serve <folder>                the server serves <folder> in place of the page's folder from
+//                                 now: another build of the page put on the server
+//   kept                          whether a service worker has the page's files (one build's
+//                                 copy) and controls the tab, waiting for it a while -> ok yes|no
+//   screen-pixels                 the canvas as it reaches the screen, from a screenshot of the
+//                                 viewport: its size in device pixels, how many device columns
+//                                 and rows break the view's pixels into uneven blocks, and how
+//                                 many device pixels differ from the backing store's where it
+//                                 has one to each (driver.js says how each is counted)
+//                                 -> ok <width> <height> <columns> <rows> <differ>
 //   accessible                    the view in the accessibility tree: its role, name and
 //                                 description, a line each, in base64                -> ok <text>
+//   heard                         the text of the page's live region for the program's state
+//                                 as the accessibility tree has it, and how many times it
+//                                 changed since first asked    -> ok <changes> <text in base64>
+//   buttons                       the command buttons' group and each button in the
+//                                 accessibility tree: its role, then "<role> <name>" a line each,
+//                                 in base64                                         -> ok <text>
 //   live <id>                     the live region around element <id>: its role and aria-live
 //                                                                                    -> ok <role> <live>
 //   focus                         the focused element's id (or its tag) and whether it shows a
@@ -71,14 +96,19 @@
 // The page's console and errors go to standard error too. The driver ends, closing the browser,
 // when its standard input does.
 //
-//   node driver.js <page folder> [chromium|firefox|webkit|phone]
+//   node driver.js <page folder> [chromium|firefox|webkit] [ordinary-caching]
+//
+// The server sends every file `no-store` unless the last word asks for ordinary caching headers
+// (server.js).
 'use strict';
 
 const readline = require('readline');
-const {Serve} = require('./chromium');
+const {Serve} = require('./server');
 const {kEngines} = require('./engines');
 
-const kViewport = {width: 800, height: 600};
+const kViewport = {width: 800, height: 600, ratio: 1};
+// The phone: the common phones' 390 x 844 CSS pixels, three device pixels to each.
+const kPhone = {width: 390, height: 844, ratio: 3};
 
 // Run in the page: the view canvas's backing store, RGBA, its size and its scale (backing-store
 // pixels to a view pixel; a CSS pixel too, where the page is wide enough for the designed
@@ -102,10 +132,11 @@ function ReadView() {
 
 // What the commands share: the engine, its tab (engines.js) once started, and the server.
 class Session {
-  constructor(engine, origin, NextUpload) {
+  constructor(engine, files) {
     this.engine = engine;
-    this.origin = origin;
-    this.NextUpload = NextUpload;
+    this.files = files;  // the server (server.js)
+    this.origin = files.origin;
+    this.NextUpload = files.NextUpload;
     this.tab = null;
     this.loaded = false;
   }
@@ -158,15 +189,20 @@ class Session {
 // The commands, by name: each takes the session and the command's words, and gives the text
 // after "ok".
 const kCommands = {
-  async load(session, ratio = '1', page = 'index.html') {
-    const deviceScaleFactor = Number(ratio);
-    if (!(deviceScaleFactor > 0)) throw new Error(`not a device pixel ratio: ${ratio}`);
-    const engine = kEngines[session.engine];
-    if (!session.tab) session.tab = await engine.Launch();
-    if ('mobile' in session.tab) session.tab.mobile = session.engine === 'phone';  // after load-phone
+  async load(session, ...words) {
+    const phone = words[0] === 'phone';
+    if (phone) words.shift();
+    const reducedMotion = words[0] === 'reduced-motion';
+    if (reducedMotion) words.shift();
+    const size = {...(phone ? kPhone : kViewport), reducedMotion};
+    if (words.length > 0 && /^[0-9.]+$/.test(words[0])) size.ratio = Number(words.shift());
+    const page = words[0] || 'index.html';
+    if (!(size.ratio > 0)) throw new Error('not a device pixel ratio');
+    if (!session.tab) session.tab = await kEngines[session.engine].Launch();
+    if (phone && !('mobile' in session.tab)) throw new Error(`no phone in ${session.engine}`);
+    if ('mobile' in session.tab) session.tab.mobile = phone;
     session.loaded = false;
-    await session.tab.Open(`${session.origin}/${page}`,
-                           {...(engine.viewport || kViewport), ratio: deviceScaleFactor});
+    await session.tab.Open(`${session.origin}/${page}`, size);
     session.loaded = true;
     return '';
   },
@@ -183,13 +219,6 @@ const kCommands = {
 
   title(session) {
     return session.Tab().Evaluate('document.querySelector("title").textContent');
-  },
-
-  size(session) {
-    return session.Tab().Evaluate(`(() => {
-      const rect = document.getElementById('view').getBoundingClientRect();
-      return rect.width + ' ' + rect.height;
-    })()`);
   },
 
   async drawn(session) {
@@ -251,6 +280,15 @@ const kCommands = {
     return shown ? 'yes' : 'no';
   },
 
+  status(session) {
+    return session.Tab().Evaluate(`(() => {
+      const shown = id => (document.getElementById(id).hidden ? 'no' : 'yes');
+      const buttons = [...document.querySelectorAll('#commands button')];
+      return [shown('loading'), buttons.every(button => button.disabled) ? 'inert' : 'live',
+              shown('restart'), shown('still')].join(' ');
+    })()`);
+  },
+
   async again(session) {
     await session.Tab().ClickAndWaitForLoad('#again');
     return '';
@@ -285,8 +323,13 @@ const kCommands = {
 
   layout(session) {
     return session.Tab().Evaluate(`(() => {
-      const rect = document.getElementById('view').getBoundingClientRect();
-      return [document.documentElement.scrollWidth, innerWidth, rect.width, rect.height].join(' ');
+      const canvas = document.getElementById('view');
+      const rect = canvas.getBoundingClientRect();
+      const page = document.documentElement;
+      const controls = document.getElementById('commands').getBoundingClientRect();
+      return [page.scrollWidth, page.scrollHeight, page.clientWidth, page.clientHeight, rect.width,
+              rect.height, canvas.width, canvas.height, devicePixelRatio,
+              controls.bottom + scrollY].join(' ');
     })()`);
   },
 
@@ -325,6 +368,14 @@ const kCommands = {
     return '';
   },
 
+  async ['tap-then-touch'](session, x, y) {
+    const at = await session.OnCanvas(x, y);
+    const touchscreen = session.Touchscreen();
+    await touchscreen.tap(at.x, at.y);
+    await touchscreen.touchStart(at.x, at.y);
+    return '';
+  },
+
   async touch(session, what, x, y, ...rest) {
     const touchscreen = session.Touchscreen();
     if (what === 'drag') {
@@ -358,43 +409,42 @@ const kCommands = {
 
   // ---- The page for everyone: phones, disk, offline, accessibility (the puppeteer engines) ----
 
-  async ['load-phone'](session, width = '390', height = '844', ratio = '3') {
-    const size = {width: Number(width), height: Number(height), ratio: Number(ratio)};
-    if (!(size.width > 0 && size.height > 0 && size.ratio > 0)) {
-      throw new Error('load-phone needs a width, a height and a ratio');
-    }
-    if (!session.tab) session.tab = await kEngines[session.engine].Launch();
-    if (!('mobile' in session.tab)) throw new Error(`no phone in ${session.engine}`);
-    session.tab.mobile = true;
-    session.loaded = false;
-    await session.tab.Open(`${session.origin}/index.html`, size);
-    session.loaded = true;
-    return '';
-  },
-
   async ['load-file'](session, page = 'index.html') {
     const engine = kEngines[session.engine];
     if (!session.tab) session.tab = await engine.Launch();
     const file = require('url').pathToFileURL(require('path').resolve(session.folder, page)).href;
     session.loaded = false;
-    await session.tab.Open(file, {...(engine.viewport || kViewport), ratio: 1});
+    if ('mobile' in session.tab) session.tab.mobile = false;
+    await session.tab.Open(file, kViewport);
     session.loaded = true;
     return '';
   },
 
-  fit(session) {
+  async offline(session, state) {
+    if (state !== 'on' && state !== 'off') throw new Error('offline takes on or off');
+    session.files.SetOffline(state === 'on');
+    await session.Page().setOfflineMode(state === 'on');
+    return '';
+  },
+
+  build(session) {
     return session.Tab().Evaluate(`(() => {
-      const canvas = document.getElementById('view');
-      const rect = canvas.getBoundingClientRect();
-      return [document.documentElement.scrollWidth, document.documentElement.clientWidth,
-              rect.width, canvas.width, devicePixelRatio].join(' ');
+      const loaded = performance.getEntriesByType('resource')
+                         .map(entry => /\\/radial\\.([0-9a-f]+)\\.(js|wasm)$/.exec(entry.name))
+                         .filter(match => match).map(match => match[1] + '.' + match[2]);
+      return [window.radialBuild || 'none', ...loaded].join(' ');
     })()`);
   },
 
-  async offline(session, state) {
-    if (state !== 'on' && state !== 'off') throw new Error('offline takes on or off');
-    session.SetServerOffline(state === 'on');
-    await session.Page().setOfflineMode(state === 'on');
+  replace(session, file, other) {
+    if (!file) throw new Error('replace needs a file');
+    session.files.Replace(file, other || null);
+    return '';
+  },
+
+  serve(session, folder) {
+    if (!folder) throw new Error('serve needs a folder');
+    session.files.SetFolder(folder);
     return '';
   },
 
@@ -407,10 +457,124 @@ const kCommands = {
       for (let wait = 0; wait < 200 && !navigator.serviceWorker.controller; ++wait) {
         await new Promise(resolve => setTimeout(resolve, 50));
       }
-      const files = await caches.open('radial-page').then(cache => cache.keys());
+      const kept = (await caches.keys()).filter(name => name.startsWith('radial-page'));
+      const files = kept.length === 1 ? await caches.open(kept[0]).then(cache => cache.keys()) : [];
       return Boolean(navigator.serviceWorker.controller) && files.length > 0;
     });
     return kept ? 'yes' : 'no';
+  },
+
+  // The status region as the accessibility tree has it, and how often its text changed since
+  // the first time asked.
+  async heard(session) {
+    const page = session.Page();
+    const changes = await page.evaluate(() => {
+      if (!window.radialHeard) {
+        window.radialHeard = {changes: 0};
+        new MutationObserver(() => ++window.radialHeard.changes)
+            .observe(document.getElementById('said'), {childList: true, characterData: true,
+                                                       subtree: true});
+      }
+      return window.radialHeard.changes;
+    });
+    const region = await page.$('#said');
+    const node = await page.accessibility.snapshot({root: region, interestingOnly: false});
+    const texts = [];
+    const walk = found => {
+      if (!found) return;
+      if (found.name) texts.push(found.name);
+      for (const child of found.children || []) walk(child);
+    };
+    walk(node);
+    return `${changes} ${Buffer.from([...new Set(texts)].join('\n')).toString('base64')}`;
+  },
+
+  // The command buttons in the accessibility tree: each one's role and name, a line each, in
+  // base64, and the role of the group around them.
+  async buttons(session) {
+    const page = session.Page();
+    const group = await page.$('#commands');
+    const node = await page.accessibility.snapshot({root: group, interestingOnly: false});
+    const lines = [node ? node.role : ''];
+    for (const child of (node && node.children) || []) lines.push(`${child.role} ${child.name}`);
+    return Buffer.from(lines.join('\n')).toString('base64');
+  },
+
+  // The canvas as it reaches the screen: a screenshot of the viewport in device pixels, the
+  // canvas's place in it, and there how its device pixels group. `columns` counts the device
+  // columns that are not a whole view pixel's own: taking the canvas's device width over the
+  // designed width as the device pixels a view pixel should cover, a column within a view pixel
+  // that differs from the one before it, or a column that starts one and repeats the one
+  // before it everywhere although the backing store's columns there differ; `rows` the same
+  // down. `differ` counts the device pixels that differ from the backing store's pixel drawn
+  // there, where the backing store is as many pixels as the device gives the canvas.
+  async ['screen-pixels'](session) {
+    const page = session.Page();
+    const shot = await page.screenshot({encoding: 'base64', type: 'png'});
+    return page.evaluate(async (shot, look) => {
+      const canvas = document.getElementById('view');
+      const rect = canvas.getBoundingClientRect();
+      const ratio = devicePixelRatio;
+      const image = await createImageBitmap(
+          await (await fetch('data:image/png;base64,' + shot)).blob());
+      const screen = new OffscreenCanvas(image.width, image.height).getContext('2d');
+      screen.drawImage(image, 0, 0);
+      const left = Math.round(rect.left * ratio);
+      const top = Math.round(rect.top * ratio);
+      const width = Math.round(rect.width * ratio);
+      const height = Math.round(rect.height * ratio);
+      const shown = screen.getImageData(left, top, width, height).data;
+      const backing = eval(`(${look})`)().pixels;
+      const blocks = width / 512;
+      const same = (a, b) => shown[a] === shown[b] && shown[a + 1] === shown[b + 1] &&
+                             shown[a + 2] === shown[b + 2];
+      const sameStore = (a, b) => backing[a] === backing[b] && backing[a + 1] === backing[b + 1] &&
+                                  backing[a + 2] === backing[b + 2];
+      const whole = Number.isInteger(blocks) && blocks >= 1 && height === 384 * blocks;
+      let columns = 0;
+      let rows = 0;
+      let differ = 0;
+      if (whole) {
+        const store = canvas.width / 512;  // backing-store pixels a view pixel
+        for (let x = 1; x < width; ++x) {
+          let repeats = true;
+          let storeRepeats = true;
+          for (let y = 0; y < height && (repeats || storeRepeats); ++y) {
+            if (!same((y * width + x) * 4, (y * width + x - 1) * 4)) repeats = false;
+            const sy = Math.floor(y / blocks) * store;
+            const sx = Math.floor(x / blocks) * store;
+            const px = Math.floor((x - 1) / blocks) * store;
+            if (!sameStore((sy * canvas.width + sx) * 4, (sy * canvas.width + px) * 4)) {
+              storeRepeats = false;
+            }
+          }
+          if (x % blocks !== 0 ? !repeats : repeats && !storeRepeats) ++columns;
+        }
+        for (let y = 1; y < height; ++y) {
+          let repeats = true;
+          let storeRepeats = true;
+          for (let x = 0; x < width && (repeats || storeRepeats); ++x) {
+            if (!same((y * width + x) * 4, ((y - 1) * width + x) * 4)) repeats = false;
+            const sx = Math.floor(x / blocks) * store;
+            const sy = Math.floor(y / blocks) * store;
+            const py = Math.floor((y - 1) / blocks) * store;
+            if (!sameStore((sy * canvas.width + sx) * 4, (py * canvas.width + sx) * 4)) {
+              storeRepeats = false;
+            }
+          }
+          if (y % blocks !== 0 ? !repeats : repeats && !storeRepeats) ++rows;
+        }
+        if (canvas.width === width && canvas.height === height) {
+          for (let at = 0; at < shown.length; at += 4) {
+            if (!(shown[at] === backing[at] && shown[at + 1] === backing[at + 1] &&
+                  shown[at + 2] === backing[at + 2])) {
+              ++differ;
+            }
+          }
+        }
+      }
+      return [width, height, columns, rows, differ].join(' ');
+    }, shot, ReadView.toString());
   },
 
   async accessible(session) {
@@ -456,30 +620,19 @@ function Settled(session) {
 }
 
 async function Main() {
-  const [folder, engine = 'chromium'] = process.argv.slice(2);
-  if (!folder || !kEngines[engine]) {
+  const [folder, engine = 'chromium', caching = ''] = process.argv.slice(2);
+  if (!folder || !kEngines[engine] || !['', 'ordinary-caching'].includes(caching)) {
     const engines = Object.keys(kEngines).join('|');
-    process.stderr.write(`usage: node driver.js <page folder> [${engines}]\n`);
+    process.stderr.write(`usage: node driver.js <page folder> [${engines}] [ordinary-caching]\n`);
     process.exit(2);
   }
-  const {server, origin, NextUpload} = await Serve(folder, {head: kEngines[engine].head});
-  const session = new Session(engine, origin, NextUpload);
-  // The page's folder for file://, and a server that can be cut off.
-  session.folder = folder;
-  let serverOffline = false;
-  const sockets = new Set();
-  server.prependListener('connection', socket => {
-    if (serverOffline) {
-      socket.destroy();
-      return;
-    }
-    sockets.add(socket);
-    socket.on('close', () => sockets.delete(socket));
+  const files = await Serve(folder, {
+    head: kEngines[engine].head,
+    caching: caching === 'ordinary-caching' ? 'ordinary' : 'none',
   });
-  session.SetServerOffline = offline => {
-    serverOffline = offline;
-    if (offline) for (const socket of sockets) socket.destroy();
-  };
+  const session = new Session(engine, files);
+  // The page's folder for file://.
+  session.folder = folder;
   const lines = readline.createInterface({input: process.stdin, terminal: false});
   for await (const line of lines) {
     const [command, ...words] = line.trim().split(/\s+/);
@@ -493,7 +646,7 @@ async function Main() {
     process.stdout.write(reply + '\n');
   }
   await session.Close();
-  server.close();
+  files.Close();
 }
 
 Main().catch(error => {

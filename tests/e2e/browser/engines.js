@@ -9,10 +9,9 @@
 //
 // - chromium: Debian's Chromium, headless, over the DevTools protocol (puppeteer-core);
 // - firefox: Debian's Firefox ESR, headless, over WebDriver BiDi (puppeteer-core);
-// - webkit: WebKitGTK's MiniBrowser on a private Xvfb, over classic WebDriver (webkit.js);
-// - phone: Chromium emulating a phone: 390 x 844 CSS pixels at a device pixel ratio of 3,
-//   touch and a mobile viewport.
-// The puppeteer tabs also give their puppeteer Page as `page`, for commands only they run.
+// - webkit: WebKitGTK's MiniBrowser on a private Xvfb, over classic WebDriver (webkit.js).
+// The puppeteer tabs also give their puppeteer Page as `page`, for commands only they run, and
+// can be a phone: with `mobile` set before Open, a tab has touch and a mobile viewport.
 'use strict';
 
 const puppeteer = require('puppeteer-core');
@@ -38,9 +37,9 @@ class PuppeteerTab {
   // `countsClicks`: the browser counts the clicks itself, and only within one action (Firefox
   // over BiDi: two clicks sent apart are two single clicks); otherwise the count is given.
   // `keys`: the engine's names for keys it knows by another name than puppeteer's.
-  constructor(launched, {mobile = false, countsClicks = false, keys = {}} = {}) {
+  constructor(launched, {countsClicks = false, keys = {}} = {}) {
     this.launched = launched;
-    this.mobile = mobile;
+    this.mobile = false;
     this.countsClicks = countsClicks;
     this.keys = keys;
     this.pointer = {x: 0, y: 0};
@@ -49,9 +48,12 @@ class PuppeteerTab {
     this.ratio = 1;
   }
 
-  async Open(url, {width, height, ratio}) {
+  async Open(url, {width, height, ratio, reducedMotion = false}) {
     if (this.page) await this.page.close();
     this.page = await this.launched.browser.newPage();
+    if (reducedMotion) {
+      await this.page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+    }
     this.page.on('console', message => {
       process.stderr.write(`page: ${message.text()}\n`);
       if (message.type() === 'warn' || message.type() === 'error') this.said.push(message.text());
@@ -132,7 +134,8 @@ class WebKitTab {
     this.around = {width: 0, height: 0};  // what the window takes around its viewport
   }
 
-  async Open(url, {width, height, ratio}) {
+  async Open(url, {width, height, ratio, reducedMotion = false}) {
+    if (reducedMotion) throw new Error('WebKitGTK takes its motion setting from the desktop');
     if (ratio !== 1) throw new Error('WebKitGTK takes its device pixel ratio from the screen: 1');
     await this.Resize(width, height);
     await this.webkit.session('POST', '/url', {url});
@@ -241,8 +244,6 @@ const kEngines = {
       new PuppeteerTab(await LaunchFirefox(), {countsClicks: true, keys: {Space: ' '}}),
   },
   webkit: {Launch: async () => new WebKitTab(await LaunchWebKit()), head: kRecordConsole},
-  phone: {Launch: async () => new PuppeteerTab(await LaunchChromium(), {mobile: true}),
-          viewport: {width: 390, height: 844}},
 };
 
 module.exports = {kEngines};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "window/geometry.hpp"
 
@@ -23,8 +24,10 @@ ChildProcess StartDriver(const BrowserSetup& setup) {
   }
   Environment environment = Environment::Inherited();
   environment.Set("NODE_PATH", setup.driver_modules);
-  return ChildProcess({"node", setup.driver_script, setup.page_folder, EngineName(setup.engine)},
-                      environment, ChildStreams::kPipes);
+  std::vector<std::string> command{"node", setup.driver_script, setup.page_folder,
+                                   EngineName(setup.engine)};
+  if (setup.ordinary_caching) command.push_back("ordinary-caching");
+  return ChildProcess(command, environment, ChildStreams::kPipes);
 }
 
 // A position for the driver: a CSS pixel may be fractional.
@@ -44,8 +47,6 @@ const char* EngineName(Engine engine) {
       return "firefox";
     case Engine::kWebKit:
       return "webkit";
-    case Engine::kPhone:
-      return "phone";
   }
   return "";
 }
@@ -118,8 +119,14 @@ std::string BrowserPage::Command(std::string_view command) {
   throw HarnessError("the browser driver failed at \"" + name + "\": " + *reply);
 }
 
-void BrowserPage::Load(int device_pixel_ratio, std::string_view path) {
-  Command("load " + std::to_string(device_pixel_ratio) + " " + std::string(path));
+void BrowserPage::Load(const PageTab& tab) {
+  std::ostringstream command;
+  command << "load";
+  if (tab.phone) command << " phone";
+  if (tab.reduced_motion) command << " reduced-motion";
+  if (tab.ratio > 0) command << " " << tab.ratio;
+  command << " " << tab.path;
+  Command(command.str());
 }
 
 void BrowserPage::SetViewport(ScreenSize css_pixels) {
@@ -129,13 +136,10 @@ void BrowserPage::SetViewport(ScreenSize css_pixels) {
 std::string BrowserPage::Title() { return Command("title"); }
 
 std::optional<ScreenSize> BrowserPage::CanvasSize() {
-  std::istringstream reply(Command("size"));
-  double width = 0;
-  double height = 0;
-  reply >> width >> height;
-  if (!reply || width != static_cast<int>(width) || height != static_cast<int>(height)) {
-    return std::nullopt;
-  }
+  const Layout layout = PageLayout();
+  const double width = layout.canvas_width;
+  const double height = layout.canvas_height;
+  if (width != static_cast<int>(width) || height != static_cast<int>(height)) return std::nullopt;
   return ScreenSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
@@ -252,6 +256,25 @@ void BrowserPage::StartAgain() { Command("again"); }
 
 std::string BrowserPage::ErrorLine() { return Command("error"); }
 
+BrowserPage::Status BrowserPage::PageStatus() {
+  std::istringstream reply(Command("status"));
+  std::string loading;
+  std::string buttons;
+  std::string again;
+  std::string note;
+  reply >> loading >> buttons >> again >> note;
+  if (!reply) throw HarnessError("the browser driver's status is no status");
+  return {loading == "yes", buttons == "live", again == "yes", note == "yes"};
+}
+
+BrowserPage::Builds BrowserPage::PageBuilds() {
+  std::istringstream reply(Command("build"));
+  Builds builds;
+  reply >> builds.page;
+  for (std::string file; reply >> file;) builds.loaded.push_back(file);
+  return builds;
+}
+
 std::string BrowserPage::ProgramSaid() { return DecodeBase64(Command("said")); }
 
 void BrowserPage::Tap(double x, double y) { Command("tap " + Position(x, y)); }
@@ -264,6 +287,8 @@ void BrowserPage::TouchMove(double x, double y) { Command("touch move " + Positi
 
 void BrowserPage::TouchEnd() { Command("touch end"); }
 
+void BrowserPage::TapThenTouch(double x, double y) { Command("tap-then-touch " + Position(x, y)); }
+
 std::string BrowserPage::PressControl(std::string_view key) {
   return Command("control " + std::string(key));
 }
@@ -271,18 +296,14 @@ std::string BrowserPage::PressControl(std::string_view key) {
 BrowserPage::Layout BrowserPage::PageLayout() {
   std::istringstream text(Command("layout"));
   Layout layout;
-  text >> layout.scroll_width >> layout.viewport_width >> layout.canvas_width >>
-      layout.canvas_height;
+  text >> layout.scroll_width >> layout.scroll_height >> layout.viewport_width >>
+      layout.viewport_height >> layout.canvas_width >> layout.canvas_height >>
+      layout.backing_width >> layout.backing_height >> layout.ratio >> layout.controls_bottom;
   if (!text) throw HarnessError("the browser driver's layout is no layout");
   return layout;
 }
 
 // ---- The page for everyone -------------------------------------------------------------------
-
-void BrowserPage::LoadPhone(ScreenSize css_pixels, int device_pixel_ratio) {
-  Command("load-phone " + std::to_string(css_pixels.width) + " " +
-          std::to_string(css_pixels.height) + " " + std::to_string(device_pixel_ratio));
-}
 
 void BrowserPage::LoadFromDisk(std::string_view path) { Command("load-file " + std::string(path)); }
 
@@ -291,18 +312,40 @@ void BrowserPage::Drag(int x0, int y0, int x1, int y1, int steps) {
           " " + std::to_string(y1) + " " + std::to_string(steps));
 }
 
-BrowserPage::PageFit BrowserPage::Fit() {
-  std::istringstream reply(Command("fit"));
-  PageFit fit;
-  reply >> fit.document_width >> fit.viewport_width >> fit.canvas_width >> fit.backing_width >>
-      fit.ratio;
-  if (!reply) throw HarnessError("the browser driver's fit is not five numbers");
-  return fit;
-}
-
 void BrowserPage::SetOffline(bool offline) { Command(offline ? "offline on" : "offline off"); }
 
+void BrowserPage::ReplaceFile(std::string_view file, const std::string& with) {
+  Command("replace " + std::string(file) + (with.empty() ? "" : " " + with));
+}
+
+void BrowserPage::Serve(const std::string& folder) { Command("serve " + folder); }
+
 bool BrowserPage::KeptForOffline() { return Command("kept") == "yes"; }
+
+BrowserPage::ScreenPixels BrowserPage::ViewOnTheScreen() {
+  std::istringstream reply(Command("screen-pixels"));
+  ScreenPixels pixels;
+  reply >> pixels.width >> pixels.height >> pixels.uneven_columns >> pixels.uneven_rows >>
+      pixels.differing;
+  if (!reply) throw HarnessError("the browser driver's screen-pixels is not five numbers");
+  return pixels;
+}
+
+BrowserPage::Heard BrowserPage::StateHeard() {
+  std::istringstream reply(Command("heard"));
+  Heard heard;
+  std::string text;
+  if (!(reply >> heard.changes)) throw HarnessError("the browser driver's heard has no count");
+  if (reply >> text) heard.text = DecodeBase64(text);  // nothing said yet: no text
+  return heard;
+}
+
+std::vector<std::string> BrowserPage::CommandButtons() {
+  std::istringstream lines(DecodeBase64(Command("buttons")));
+  std::vector<std::string> buttons;
+  for (std::string line; std::getline(lines, line);) buttons.push_back(line);
+  return buttons;
+}
 
 BrowserPage::AccessibleView BrowserPage::ViewInAccessibilityTree() {
   std::istringstream lines(DecodeBase64(Command("accessible")));

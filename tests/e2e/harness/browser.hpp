@@ -1,11 +1,12 @@
 // The page in a browser, for the end-to-end harness: the browser driver
 // (tests/e2e/browser/driver.js, on Node.js) run as a child and spoken to in lines over its
 // standard input and output. The driver serves the page's folder on the loopback address
-// itself, and runs it in the engine asked for: headless Chromium (the default), Firefox ESR,
-// WebKitGTK, or Chromium emulating a phone.
+// itself, and runs it in the engine asked for: headless Chromium (the default), Firefox ESR or
+// WebKitGTK, where Chromium's (and Firefox's) tab may also be a phone.
 //
 //   BrowserPage page(PageSetup(page_folder, Engine::kFirefox));
 //   page.Load();                                       // a fresh tab on the page
+//   page.Load({.phone = true});                        // ... as the phone
 //   Screen screen(page.ExactLooks(frames));            // the canvas, watched as a screen
 //   screen.WaitForFrame(3);
 //   page.Key("Escape");
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/process.hpp"
@@ -28,9 +30,13 @@ namespace radial::e2e {
 
 // The browser engines the driver runs (tests/e2e/browser/engines.js): Debian's Chromium
 // headless, Debian's Firefox ESR headless over WebDriver BiDi, WebKitGTK's MiniBrowser over
-// WebDriver on a private Xvfb, and Chromium emulating a phone (390 x 844 CSS pixels, touch, a
-// mobile viewport).
-enum class Engine { kChromium, kFirefox, kWebKit, kPhone };
+// WebDriver on a private Xvfb.
+enum class Engine { kChromium, kFirefox, kWebKit };
+
+// The phone the driver's tab can be (driver.js's kPhone): the common phones' 390 x 844 CSS
+// pixels, three device pixels to each, with touch and a mobile viewport.
+inline constexpr ScreenSize kPhoneViewport{390, 844};
+inline constexpr int kPhoneRatio = 3;
 const char* EngineName(Engine engine);  // the driver's word for it: "chromium", "firefox", ...
 
 struct BrowserSetup {
@@ -38,6 +44,9 @@ struct BrowserSetup {
   std::string driver_script;   // driver.js
   std::string driver_modules;  // the node_modules folder where `npm ci` put puppeteer-core
   Engine engine = Engine::kChromium;
+  // Whether the server sends its files with ordinary caching headers (a Last-Modified, an ETag,
+  // no Cache-Control), which let the browser keep them, rather than `no-store`.
+  bool ordinary_caching = false;
 };
 // The page scripts/web.sh built into `page_folder`, with the driver's packages it installed in
 // its driver/node_modules, and this source tree's driver, in `engine`.
@@ -47,6 +56,17 @@ BrowserSetup PageSetup(const std::string& page_folder, Engine engine = Engine::k
 struct CanvasCapture {
   Capture pixels;
   int scale = 1;
+};
+
+// How a fresh tab is opened: a desktop's, 800 x 600 CSS pixels, or the phone's
+// (kPhoneViewport), at `ratio` device pixels to a CSS pixel (0: 1 on a desktop, kPhoneRatio on
+// the phone; WebKitGTK takes only 1), on index.html or another page at `path` in the page
+// folder.
+struct PageTab {
+  bool phone = false;
+  double ratio = 0;
+  std::string path = "index.html";
+  bool reduced_motion = false;  // the system asks for less motion (Chromium, Firefox)
 };
 
 class BrowserPage {
@@ -61,15 +81,14 @@ class BrowserPage {
   BrowserPage(const BrowserPage&) = delete;
   BrowserPage& operator=(const BrowserPage&) = delete;
 
-  // A fresh tab on the page (index.html, or another page at `path` in the page folder), at
-  // `device_pixel_ratio` screen pixels to a CSS pixel, in a viewport of 800 x 600 CSS pixels
-  // (the phone's: 390 x 844). WebKitGTK takes only 1.
-  void Load(int device_pixel_ratio = 1, std::string_view path = "index.html");
+  // A fresh tab on the page, as `tab` says.
+  void Load(const PageTab& tab = {});
   // The tab's viewport resized, the page as it is.
   void SetViewport(ScreenSize css_pixels);
   // The <title> element's text, with its blanks as written.
   std::string Title();
-  // The canvas's size on the page in CSS pixels; nullopt when it is no whole number of them.
+  // The canvas's size on the page in CSS pixels (PageLayout); nullopt when it is no whole
+  // number of them.
   std::optional<ScreenSize> CanvasSize();
   // Whether the program has drawn on the canvas (the view's edge in its top-left corner).
   bool Drawn();
@@ -104,6 +123,21 @@ class BrowserPage {
   void DoubleClick();  // two clicks, the second a double-click
   // Whether the page says the program has ended.
   bool Ended();
+  // What the page says of the program beside the view.
+  struct Status {
+    bool loading = false;       // "Loading…" shows
+    bool buttons_live = false;  // the command buttons work (else they are disabled)
+    bool start_again = false;   // "Start again" shows
+    bool stopped_note = false;  // the note that the start is stopped for less motion shows
+  };
+  Status PageStatus();
+  // The build the page is (index.html's), and the program's files it loaded, each named
+  // "<build>.js" or "<build>.wasm".
+  struct Builds {
+    std::string page;
+    std::vector<std::string> loaded;
+  };
+  Builds PageBuilds();
   // The page's button that starts the program again, clicked; returns once the page has
   // loaded anew.
   void StartAgain();
@@ -123,38 +157,61 @@ class BrowserPage {
   void TouchStart(double x, double y);  // a finger down
   void TouchMove(double x, double y);   // the finger down moved
   void TouchEnd();                      // the finger lifted
+  // A tap, then at once (well within the double-tap time) the finger down again in place.
+  void TapThenTouch(double x, double y);
   // The control that types `key` ("+", "-", "*", "/", "Escape") pressed as the tab presses:
   // tapped on a phone, clicked elsewhere. Its accessible name, its aria-label, is given back.
   std::string PressControl(std::string_view key);
-  // How the page lies in its viewport, in CSS pixels.
+  // How the page lies in its viewport, in CSS pixels but for the backing store.
   struct Layout {
-    double scroll_width = 0;    // the document's, document.documentElement.scrollWidth
-    double viewport_width = 0;  // innerWidth
-    double canvas_width = 0;    // the canvas on the page
+    double scroll_width = 0;    // the document's: more than the viewport's scrolls sideways
+    double scroll_height = 0;   //   and more than the viewport's height scrolls down
+    double viewport_width = 0;  // what the page lays out in, without scroll bars
+    double viewport_height = 0;
+    double canvas_width = 0;  // the canvas on the page
     double canvas_height = 0;
+    int backing_width = 0;  // the canvas's backing store, in its own pixels
+    int backing_height = 0;
+    double ratio = 0;            // device pixels to a CSS pixel
+    double controls_bottom = 0;  // the command buttons' bottom edge, from the document's top
   };
   Layout PageLayout();
 
   // ---- The page for everyone: phones, disk, offline, accessibility ----
-  // A fresh tab as a phone: touch, a mobile viewport of `css_pixels` at `device_pixel_ratio`.
-  void LoadPhone(ScreenSize css_pixels = {390, 844}, int device_pixel_ratio = 3);
   // A fresh tab on the page opened from disk (file://).
   void LoadFromDisk(std::string_view path = "index.html");
   // A finger down at (x0, y0), moved to (x1, y1) in `steps` even moves, lifted.
   void Drag(int x0, int y0, int x1, int y1, int steps);
-  // How the page fits its viewport, in CSS pixels but for the backing store's width.
-  struct PageFit {
-    int document_width = 0;  // the document's scroll width: more than the viewport's scrolls
-    int viewport_width = 0;
-    double canvas_width = 0;  // the canvas as shown
-    int backing_width = 0;    // the canvas's backing store, in its own pixels
-    double ratio = 0;         // device pixels to a CSS pixel
-  };
-  PageFit Fit();
   // The network cut off (the tab's and the server's), or back.
   void SetOffline(bool offline);
+  // The server answers for `file` of the page's folder with the file at path `with` from now
+  // on, or 404 when `with` is empty.
+  void ReplaceFile(std::string_view file, const std::string& with = "");
+  // The server serves `folder` in place of the page's folder from now on: another build.
+  void Serve(const std::string& folder);
   // Whether a service worker keeps the page's files and controls the tab (waits a while).
   bool KeptForOffline();
+  // The canvas as it reaches the screen, read from a screenshot of the viewport in device
+  // pixels (not from the canvas): its size there, and how its device pixels group into view
+  // pixels (the driver's screen-pixels).
+  struct ScreenPixels {
+    int width = 0;  // device pixels
+    int height = 0;
+    int uneven_columns = 0;  // device columns that break the view's pixels into uneven blocks
+    int uneven_rows = 0;
+    int differing = 0;  // device pixels unlike the backing store's, where it has one to each
+  };
+  ScreenPixels ViewOnTheScreen();
+  // The live region that says the program's state, as the accessibility tree has it, and how
+  // many times its text changed since the first time it was asked for in this tab.
+  struct Heard {
+    int changes = 0;
+    std::string text;
+  };
+  Heard StateHeard();
+  // The command buttons as the accessibility tree has them: the group's role, then each
+  // button's "<role> <name>".
+  std::vector<std::string> CommandButtons();
   // The view as the accessibility tree has it.
   struct AccessibleView {
     std::string role;

@@ -48,13 +48,15 @@ struct UnderWine {
           "Wine installs no handler for SIGTERM: the process would die of the signal, "
           "whatever the program does"};
 };
-// The page in a browser engine: Chromium, Firefox, WebKit or the phone (page_desktop.cpp).
+// The page in a browser engine: Chromium, Firefox or WebKit, or, with `phone`, Chromium's tab
+// as the phone (browser.hpp; page_desktop.cpp).
 struct InBrowser {
   static constexpr Build kBuild = Build::kPage;
   static constexpr NotApplicable kCannot = {
       .close = "a page cannot close its tab",
       .signal = "the page is no process of its own to signal"};
   Engine engine;
+  bool phone = false;
 };
 
 using DesktopKind = std::variant<OnX, InCompositor, UnderWine, InBrowser>;

@@ -28,9 +28,10 @@ const DesktopRow kRows[] = {
     {.name = "Chromium", .kind = InBrowser{Engine::kChromium}},
     {.name = "Firefox", .kind = InBrowser{Engine::kFirefox}},
     {.name = "WebKit", .kind = InBrowser{Engine::kWebKit}},
-    // Chromium emulating a phone, with touch; what a finger does there is phone_test.cpp's.
+    // Chromium's tab as the phone (browser.hpp), with touch; what a finger does there is
+    // phone_test.cpp's.
     {.name = "Phone",
-     .kind = InBrowser{Engine::kPhone},
+     .kind = InBrowser{Engine::kChromium, true},
      .not_applicable = {.size_limits = "a phone's page fits the view to the screen's width",
                         .pointer = "a finger has no pointer that moves unpressed: a move is a "
                                    "drag (phone_test.cpp)"}},

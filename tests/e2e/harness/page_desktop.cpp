@@ -22,15 +22,11 @@ constexpr ScreenSize kWideViewport{1920, 1200};
 // The viewport the page is loaded in (the driver's).
 constexpr ScreenSize kLoadedViewport{800, 600};
 
-// The phone's screen: three device pixels to a CSS pixel, as the common phones of 390 CSS
-// pixels across have.
-constexpr int kPhoneDevicePixelRatio = 3;
-
 class PageDesktop : public Desktop {
  public:
-  PageDesktop(std::string name, const std::string& page_folder, Engine engine)
+  PageDesktop(std::string name, const std::string& page_folder, Engine engine, bool phone)
       : name_(std::move(name)),
-        phone_(engine == Engine::kPhone),
+        phone_(phone),
         page_(PageSetup(page_folder, engine)),
         cleared_(Capture::Filled(kClientWidth, kClientHeight, kButtonFace)) {}
 
@@ -39,7 +35,7 @@ class PageDesktop : public Desktop {
   // A fresh tab on the page, until the program has drawn on its canvas; false when it fails
   // first (the page shows a failure line) or never draws.
   bool Start() override {
-    page_.Load(phone_ ? kPhoneDevicePixelRatio : 1);
+    page_.Load({.phone = phone_});
     WaitUntil([&] { return page_.Drawn() || !page_.ErrorLine().empty(); });
     return page_.Drawn();
   }
@@ -152,7 +148,7 @@ class PageDesktop : public Desktop {
 
 std::unique_ptr<Desktop> MakeDesktopOfKind(std::string name, const std::string& page_folder,
                                            InBrowser kind) {
-  return std::make_unique<PageDesktop>(std::move(name), page_folder, kind.engine);
+  return std::make_unique<PageDesktop>(std::move(name), page_folder, kind.engine, kind.phone);
 }
 
 }  // namespace radial::e2e

@@ -15,7 +15,7 @@
 //     that carry a change of the canvas, in the start run.
 // Medians throughout; the machine is shared, so read them as such.
 //
-//   NODE_PATH=build-web/driver/node_modules node tests/e2e/browser/figures.js build-web
+//   NODE_PATH=build-web/driver/node_modules node bench/figures.js build-web
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -23,7 +23,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {Serve, LaunchChromium} = require('./chromium');
+const {LaunchChromium} = require('../tests/e2e/browser/chromium');
+const {Serve} = require('../tests/e2e/browser/server');
 
 const kLoads = 7;
 const kCpuSpanMs = 20000;
@@ -197,7 +198,7 @@ async function Main() {
       await tab.close();
     }
   }
-  gifServer.server.close();
+  gifServer.Close();
   fs.rmSync(gifFolder, {recursive: true, force: true});
 
   // ---- The period on the screen, in a tab of its own: watching every browser frame costs
@@ -220,8 +221,9 @@ async function Main() {
   const Kilobytes = count => `${(count / 1024).toFixed(1)} KB`;
   let total = 0;
   let totalGzipped = 0;
-  for (const name of ['index.html', 'radial.js', 'radial.wasm'].filter(
-           name => fs.existsSync(path.join(folder, name)))) {
+  // The page and its build's program (cmake/StampPage.cmake names the files for their build).
+  const program = fs.readdirSync(folder).filter(name => /^radial\.[0-9a-f]+\.(js|wasm)$/.test(name));
+  for (const name of ['index.html', ...program.sort()]) {
     const served = transferred.get(name) || 0;
     const gzipped = zlib.gzipSync(fs.readFileSync(path.join(folder, name)), {level: 9}).length;
     total += served;
