@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::array<std::string_view, kStereoViewCount> kNames = {"cross-eyed", "parallel",
                                                                    "red-cyan", "flat"};
+constexpr std::array<std::string_view, kStereoViewCount> kLabels = {
+    "Cross-eyed viewing", "Parallel viewing", "Red-cyan glasses", "Flat"};
 
 // Where a pixel's red, green and blue bytes lie, and its fourth byte.
 struct ChannelOffsets {
@@ -176,6 +178,10 @@ void SwapHalves(const PixelArea& area) {
 }  // namespace
 
 std::string_view StereoViewName(StereoView view) { return kNames[static_cast<std::size_t>(view)]; }
+
+std::string_view StereoViewLabel(StereoView view) {
+  return kLabels[static_cast<std::size_t>(view)];
+}
 
 std::optional<StereoView> StereoViewNamed(std::string_view name) {
   for (const StereoView view : kStereoViews) {

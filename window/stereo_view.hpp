@@ -26,6 +26,9 @@ inline constexpr std::array<StereoView, kStereoViewCount> kStereoViews = {
 // The name a view is chosen by (RADIAL_VIEW, the page's address): "cross-eyed", "parallel",
 // "red-cyan", "flat".
 std::string_view StereoViewName(StereoView view);
+// How a menu or a control offers the view: "Cross-eyed viewing", "Parallel viewing",
+// "Red-cyan glasses", "Flat", as the desktop entry's actions say.
+std::string_view StereoViewLabel(StereoView view);
 // The view of that exact name, or nothing.
 std::optional<StereoView> StereoViewNamed(std::string_view name);
 // The view RADIAL_VIEW asks for (its text as read, nullptr when unset): a name above, else

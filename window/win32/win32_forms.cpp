@@ -9,12 +9,14 @@
 
 #include <cassert>
 #include <string>
+#include <utility>
 
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
 #include "window/scale.hpp"
 #include "window/startup_trace.hpp"
 #include "window/win32/report.hpp"
+#include "window/win32/system_menu.hpp"
 #include "window/win32/text.hpp"
 
 namespace radial {
@@ -140,8 +142,11 @@ Win32Forms::Win32Forms(const FrameSource& take_frames, std::optional<int> scale)
   Fit(GetDpiForWindow(window_.get()), nullptr);
   MarkStartup(StartupMark::kWindowBuilt);
 
-  const FramePixels pixels = take_frames();
-  images_ = HoldFrames(pixels);
+  decoded_ = take_frames();
+  const std::optional<std::string> radial_view = EnvironmentVariable(L"RADIAL_VIEW");
+  view_ = StereoViewFromEnvironment(radial_view ? radial_view->c_str() : nullptr);
+  images_ = ViewPictures(view_);
+  AddViewsToSystemMenu(window_.get(), view_);
   MarkStartup(StartupMark::kFramesHandedOver);
 
   ShowWindow(window_.get(), SW_SHOWNORMAL);
@@ -244,6 +249,7 @@ void Win32Forms::DoEvents() {
   // last PeekMessage, after the last posted one.
   RunRecorded();
   if (!paint_failure_.empty()) RaiseRunTimeError(paint_failure_);
+  if (asked_view_) SwitchView(*std::exchange(asked_view_, std::nullopt));
   if (picture_ != painted_) ShowPictureNow();
 }
 
@@ -323,6 +329,10 @@ LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
       // menu loop, which holds the thread, and the animation with it, until the next key or
       // click. Alt+Space names the system menu and opens it.
       if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == 0) return 0;
+      if (const std::optional<StereoView> view = ViewOfCommand(wparam)) {
+        asked_view_ = view;
+        return 0;
+      }
       return DefWindowProcW(window_.get(), message, wparam, lparam);
     case WM_GETDPISCALEDSIZE: {  // the window's size at another density, before it moves there
       const UINT dpi = static_cast<UINT>(wparam);
@@ -459,6 +469,28 @@ void Win32Forms::ShowPictureNow() {
   GdiFlush();
   if (painted_ == nullptr) MarkStartup(StartupMark::kFirstPaint);
   painted_ = picture_;
+}
+
+// ---- The stereo views --------------------------------------------------------------------
+
+const DibFrameHolders& Win32Forms::ViewPictures(StereoView view) {
+  DibFrameHolders& pictures = views_[static_cast<std::size_t>(view)];
+  if (pictures.front().empty()) pictures = HoldFrames(FramesInView(*decoded_, view));
+  return pictures;
+}
+
+// The holders take the view's pictures, so the picture the view shows is the same holder with
+// the new view's pixels: painted at once, running or stopped.
+void Win32Forms::SwitchView(StereoView view) {
+  if (view == view_) return;
+  try {
+    images_ = ViewPictures(view);
+  } catch (const StartupError& error) {
+    RaiseRunTimeError(error.what());
+  }
+  view_ = view;
+  MarkViewInSystemMenu(window_.get(), view_);
+  if (picture_ != nullptr) ShowPictureNow();
 }
 
 }  // namespace radial

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "player/forms.hpp"
 #include "window/frame_pixels.hpp"
 #include "window/input_pipeline.hpp"
+#include "window/stereo_view.hpp"
 #include "window/win32/dib_picture.hpp"
 #include "window/win32/handles.hpp"
 #include "window/win32/window_event.hpp"
@@ -48,7 +50,8 @@ class Win32Forms final : public Forms {
   using FrameSource = std::function<FramePixels()>;
 
   // Builds Form1 (geometry.hpp) centred on its monitor's work area and shows it, with the
-  // pictures `take_frames` gives in its frame holders. Drawn at `scale` when given, otherwise
+  // pictures `take_frames` gives in its frame holders, in the stereo view RADIAL_VIEW names
+  // (another is chosen on the system menu). Drawn at `scale` when given, otherwise
   // at the one the user and the monitor's density ask for (scale.hpp), chosen again when the
   // window moves to a monitor of another density. Throws StartupError.
   explicit Win32Forms(const FrameSource& take_frames, std::optional<int> scale = std::nullopt);
@@ -83,6 +86,8 @@ class Win32Forms final : public Forms {
   bool PaintWhole(HDC dc);
   bool PaintPicture(HDC dc);
   void ShowPictureNow();
+  const DibFrameHolders& ViewPictures(StereoView view);
+  void SwitchView(StereoView view);
 
   std::optional<int> fixed_scale_;
   WindowClass class_;
@@ -96,7 +101,13 @@ class Win32Forms final : public Forms {
   BitmapHandle form_bitmap_;
   MemoryDcHandle form_dc_;
   BITMAPINFO frame_info_{};
-  DibFrameHolders images_;
+  DibFrameHolders images_;  // the view's pictures: the holders keep their identity
+  // The frames as decoded, and each view's pictures, made the first time it is shown; the
+  // cross-eyed view's share the decoded block.
+  std::optional<FramePixels> decoded_;
+  std::array<DibFrameHolders, kStereoViewCount> views_;
+  StereoView view_ = StereoView::kCrossEyed;
+  std::optional<StereoView> asked_view_;  // chosen on the system menu, switched to by DoEvents
   FormEvents* events_ = nullptr;
   // What the window procedure recorded, in arrival order, until DoEvents runs it. Reserved
   // once: the pump allocates nothing on an ordinary tick.
