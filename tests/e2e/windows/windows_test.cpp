@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/frames.hpp"
+#include "tests/e2e/harness/stereo_views.hpp"
 #include "tests/e2e/harness/wine.hpp"
 #include "tests/e2e/session.hpp"
 #include "tests/support/decoded_image.hpp"
@@ -211,6 +212,33 @@ TEST_F(WindowsTest, AFullWidthDigitInRadialScaleIsNoScale) {
   ASSERT_NO_FATAL_FAILURE(Start(RADIAL_PROGRAM, full_width, 1));
   EXPECT_EQ(program_.area().width, kClientWidth);
   EXPECT_EQ(program_.area().height, kClientHeight);
+  program_.Key("Escape");
+  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
+}
+
+// RADIAL_VIEW chooses the first stereo view; the system menu switches to another at once. The
+// menu opens on Alt+Space with its first item lit; Up from there wraps round to its last item,
+// Flat, and Return chooses it: the stopped animation shows the same frame in the new view.
+TEST_F(WindowsTest, RadialViewChoosesTheViewAndTheSystemMenuSwitchesIt) {
+  const FrameSet red_cyan(RADIAL_FRAMES_DIR, ShowRedCyan);
+  const FrameSet flat(RADIAL_FRAMES_DIR, ShowFlat);
+  Environment environment = desktop_.ProgramEnvironment();
+  environment.Set("RADIAL_VIEW", "red-cyan");
+  ASSERT_TRUE(program_.Start(RADIAL_PROGRAM, environment));
+  Screen in_red_cyan(desktop_.x(), red_cyan, program_.area());
+  ASSERT_TRUE(in_red_cyan.WaitForAnyFrame()) << "frame " << in_red_cyan.Look().frame;
+  EXPECT_LT(in_red_cyan.Look().difference, 0.05);
+  program_.Key("asterisk");
+  const std::optional<int> stopped = in_red_cyan.WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value());
+
+  program_.Key("alt+space");
+  program_.Key("Up");
+  program_.Key("Return");
+  Screen in_flat(desktop_.x(), flat, program_.area());
+  EXPECT_TRUE(in_flat.WaitForFrame(*stopped)) << "shows " << in_flat.Look().frame;
+  EXPECT_EQ(in_flat.WaitForStill(kStillSpan), *stopped);
+  EXPECT_LT(in_flat.Look().difference, 0.05);
   program_.Key("Escape");
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
 }
