@@ -19,8 +19,12 @@ void radial_page_draw_frame(int slot, int source_x, int source_y, int x, int y, 
 void radial_page_ended();
 void radial_page_failed(const char* line);
 void radial_page_take_turn();
+// Whether the page's "View" control holds the view named `name` (stereo_view.hpp's names).
+int radial_page_view_chosen(const char* name);
 
 // What page_library.js records for the program: a finger on the view, or the page's new width.
 // `forms` is the PageForms radial_page_open was given; x and y are client pixels.
 void radial_page_record(void* forms, int kind, int x, int y, int taps);
+// The page's "View" control changed.
+void radial_page_view_changed(void* forms);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "frames/frame_set.hpp"
 #include "window/errors.hpp"
 #include "window/scale.hpp"
 #include "window/web/page.hpp"
@@ -99,6 +100,10 @@ PageForms::PageForms(FramePixels pixels, MainThread& main_thread)
     throw StartupError("the page cannot be drawn on",
                        "it has no canvas with the id \"view\" that gives a 2D context");
   }
+  for (const StereoView view : kStereoViews) {
+    if (radial_page_view_chosen(StereoViewName(view).data()) != 0) view_ = view;
+  }
+  ShowFramesInView(*pixels_, view_);
   Fit();
   emscripten_set_window_title(kCaption);
 
@@ -194,9 +199,12 @@ const IPictureDisp& PageForms::ImagePicture(int number) {
   if (picture.slot < 0 && pixels_) {
     // Copying a frame into a canvas of its own takes a few milliseconds: done as the loading
     // sequence takes each holder's picture, while the first frame already shows.
-    picture.slot = number - 1;
-    radial_page_store_frame(picture.slot, pixels_->Frame(picture.slot), kFrameWidth, kFrameHeight);
-    if (++frames_in_page_ == kFrameCount) pixels_.reset();
+    picture.slot = kFrameCount * static_cast<int>(view_) + number - 1;
+    radial_page_store_frame(picture.slot, pixels_->Frame(number - 1), kFrameWidth, kFrameHeight);
+    if (++frames_in_page_ == kFrameCount) {
+      pixels_.reset();
+      view_in_page_[static_cast<std::size_t>(view_)] = true;
+    }
   }
   if (picture.slot < 0) {
     RaiseRunTimeError("frame holder Image" + std::to_string(number) + " carries no picture");
@@ -210,6 +218,12 @@ void PageForms::DoEvents() {
   assert(events_ != nullptr && "the event procedures are attached before the first pump");
   PageEvent event;
   while (queue_.Pop(event)) Dispatch(event);
+  if (view_changed_) {
+    view_changed_ = false;
+    for (const StereoView view : kStereoViews) {
+      if (radial_page_view_chosen(StereoViewName(view).data()) != 0) SwitchView(view);
+    }
+  }
   if (damaged_ || picture_ != painted_) Repaint();
   main_thread_.TakeTurnIfDue();
 }
@@ -310,7 +324,40 @@ void PageForms::DrawPicture() {
   radial_page_draw_frame(picture->slot, 0, 0, drawn.x, drawn.y, drawn.width, drawn.height, scale_);
 }
 
+// ---- The stereo views ----------------------------------------------------------------------
+
+// The holders take the view's frames, decoded again and made the first time it is chosen (the
+// decoded block is not kept for it), so the picture shown is the same holder in the new view:
+// painted at once, running or stopped.
+void PageForms::SwitchView(StereoView view) {
+  if (view == view_) return;
+  // The shown view's frames all in the page first: its holders then need no decoded block.
+  for (int number = 1; number <= kFrameCount; ++number) ImagePicture(number);
+  const int first_slot = kFrameCount * static_cast<int>(view);
+  if (!view_in_page_[static_cast<std::size_t>(view)]) {
+    try {
+      const FramePixels pixels = DecodeFramePixels(EmbeddedFrames(), PixelLayout::kRgba);
+      ShowFramesInView(pixels, view);
+      for (int frame = 0; frame < kFrameCount; ++frame) {
+        radial_page_store_frame(first_slot + frame, pixels.Frame(frame), kFrameWidth, kFrameHeight);
+      }
+    } catch (const StartupError& error) {
+      RaiseRunTimeError(error.what());
+    }
+    view_in_page_[static_cast<std::size_t>(view)] = true;
+  }
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    images_[static_cast<std::size_t>(frame)].slot = first_slot + frame;
+  }
+  view_ = view;
+  painted_ = nullptr;  // the same holder, new pixels
+}
+
 }  // namespace radial
+
+extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_view_changed(void* forms) {
+  static_cast<radial::PageForms*>(forms)->ViewChanged();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_record(void* forms, int kind, int x, int y,
                                                         int taps) {
