@@ -5,6 +5,7 @@
 // scales by 2, where the program draws its window at twice the size in pixels.
 #include <regex>
 
+#include "tests/e2e/harness/stereo_views.hpp"
 #include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
@@ -40,11 +41,12 @@ class Wayland : public testing::Test {
                 std::to_string(server_.size().height - 1)});
     Environment environment = compositor_.ClientEnvironment();
     environment.Set("WAYLAND_DEBUG", "client");
+    if (radial_view_ != nullptr) environment.Set("RADIAL_VIEW", radial_view_);
     program_.emplace(std::vector<std::string>{RADIAL_PROGRAM}, environment);
     const std::optional<ClientArea> area =
         WaitForViewInOutput(x_, compositor_, kClientWidth * scale_, kClientHeight * scale_, scale_);
     ASSERT_TRUE(area.has_value()) << "the view never showed in weston's output";
-    screen_.emplace(x_, *frames_, *area, scale_, blocks_);
+    screen_.emplace(x_, view_frames_ != nullptr ? *view_frames_ : *frames_, *area, scale_, blocks_);
   }
 
   // The pointer to the first output pixel of view pixel (view_x, view_y); rows above 0 are
@@ -81,6 +83,9 @@ class Wayland : public testing::Test {
   // How looks at a scaled window take its blocks: exactly, unless the test puts the pointer
   // over the view, which weston draws into its output at its own density, across blocks.
   Screen::Blocks blocks_ = Screen::Blocks::kExact;
+  // RADIAL_VIEW, and the frames as that view shows them; none: the frames as they are.
+  const char* radial_view_ = nullptr;
+  const FrameSet* view_frames_ = nullptr;
   // Room for the window at twice the size, with weston's panel and the title bar.
   XvfbServer server_{scale_ == 1 ? ScreenSize{} : ScreenSize{1600, 1200}};
   WestonCompositor compositor_{server_, scale_ == 1 ? ScreenSize{800, 600} : ScreenSize{1400, 1100},
@@ -145,6 +150,17 @@ void Wayland::InManualModeEachMoveDownStepsForwardAndEachMoveUpStepsBack() {
 
 TEST_F(Wayland, PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster) {
   PointerAtTheViewsTopLeftRunsTheAnimationMuchFaster();
+}
+
+// RADIAL_VIEW on Wayland, through the program's own buffers: the red-cyan pictures play.
+TEST_F(Wayland, RadialViewShowsItsPictures) {
+  const FrameSet red_cyan(RADIAL_FRAMES_DIR, ShowRedCyan);
+  radial_view_ = "red-cyan";
+  view_frames_ = &red_cyan;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(6);
+  ASSERT_EQ(seen.size(), 6u) << SightedFrames(seen);
+  EXPECT_LT(screen_->Look().difference, 0.05);
 }
 
 // weston --scale=2: the program's window is 512 x 384 points, as everywhere, and the
