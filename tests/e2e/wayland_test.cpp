@@ -1,8 +1,9 @@
 // The program on a native Wayland compositor beyond the matrix's scenarios (matrix_test.cpp,
 // where weston, sway and cage are rows): weston nested in a private Xvfb, the program run with
 // WAYLAND_DISPLAY and SDL_VIDEODRIVER=wayland and no DISPLAY, its Wayland requests and events
-// traced (WAYLAND_DEBUG=client) on its stderr. The pace the pointer sets, and an output weston
-// scales by 2, where the program draws its window at twice the size in pixels.
+// traced (WAYLAND_DEBUG=client) on its stderr. The pace the pointer sets, the stereo view
+// RADIAL_VIEW chooses, and an output weston scales by 2, where the program draws its window at
+// twice the size in pixels.
 #include <regex>
 
 #include "tests/e2e/harness/stereo_views.hpp"

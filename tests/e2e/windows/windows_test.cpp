@@ -3,7 +3,8 @@
 // the close box) are the matrix's, in its Wine row. Here: the frames decoded byte for byte as
 // on Linux, Escape the moment the window shows, a failing frame's message box and status, the
 // window at a scale; and what the matrix has no scenario for: the pace set by the pointer, a
-// double-click on the inactive window, and the ways out that only Windows has. The installer's
+// double-click on the inactive window, the ways out that only Windows has, and the stereo view
+// RADIAL_VIEW chooses. The installer's
 // tests are installer_test.cpp's.
 // Each test on a Wine desktop of its own (WineDesktop).
 #include <gtest/gtest.h>
