@@ -4,8 +4,7 @@
 // on Linux, Escape the moment the window shows, a failing frame's message box and status, the
 // window at a scale; and what the matrix has no scenario for: the pace set by the pointer, a
 // double-click on the inactive window, the ways out that only Windows has, and the stereo view
-// RADIAL_VIEW chooses. The installer's
-// tests are installer_test.cpp's.
+// RADIAL_VIEW chooses. The installer's tests are installer_test.cpp's.
 // Each test on a Wine desktop of its own (WineDesktop).
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
