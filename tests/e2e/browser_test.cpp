@@ -3,13 +3,15 @@
 // from both keyboards, a click then moves, Escape and a double-click ending it) run for the page
 // as the matrix's Chromium row (matrix_test.cpp). Here: the keyboard focus, keys the browser
 // names by words, moves and a click off the view, the pointer's pace, starting again after the
-// end, the canvas at a device pixel ratio of 2, and a frame that does not decode.
+// end, the canvas at a device pixel ratio of 2, a frame that does not decode, and the stereo
+// view chosen by the address and the "View" control.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "tests/e2e/harness/stereo_views.hpp"
 #include "tests/e2e/page_fixture.hpp"
 
 namespace radial::e2e {
@@ -623,6 +625,38 @@ TEST_F(Page, IsAccessible) {
   EXPECT_TRUE(focused.ring) << "no focus ring on the view";
   page_.Key("+");
   EXPECT_EQ(screen_->WatchChanges(4).size(), 4u);
+}
+
+// ?view=flat opens the page in the flat view; choosing parallel in the "View" control by
+// keyboard shows the standing frame in it at once and writes it into the address without a
+// reload; cross-eyed takes the view out of the address. Keys typed with the control focused
+// still reach the view.
+TEST_F(Page, TheAddressAndTheViewControlChooseTheStereoView) {
+  const FrameSet flat(RADIAL_FRAMES_DIR, ShowFlat);
+  const FrameSet parallel(RADIAL_FRAMES_DIR, ShowParallel);
+  page_.Load({.path = "index.html?view=flat"});
+  Screen in_flat(page_.ExactLooks(flat));
+  const std::optional<int> first = in_flat.WaitForAnyFrame();
+  ASSERT_TRUE(first.has_value()) << "no flat picture: " << page_.ErrorLine();
+  ASSERT_TRUE(in_flat.WaitForChangeFrom(*first));
+  page_.Key("*");
+  const std::optional<int> stopped = in_flat.WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value());
+
+  const BrowserPage::ViewChoice to_parallel = page_.ChooseView("parallel");
+  EXPECT_EQ(to_parallel.query, "?view=parallel");
+  EXPECT_TRUE(to_parallel.same_document) << "the page was loaded again";
+  Screen in_parallel(page_.ExactLooks(parallel));
+  EXPECT_EQ(in_parallel.WaitForStill(kStillSpan), stopped);
+  EXPECT_EQ(page_.Focus().element, "view-choice");
+  page_.Key("*");
+  EXPECT_EQ(in_parallel.WaitForChangeFrom(*stopped), FrameAt(*stopped, 1));
+
+  const BrowserPage::ViewChoice to_cross_eyed = page_.ChooseView("cross-eyed");
+  EXPECT_EQ(to_cross_eyed.query, "");
+  EXPECT_TRUE(to_cross_eyed.same_document);
+  Screen as_decoded(page_.ExactLooks(*frames_));
+  EXPECT_EQ(as_decoded.WaitForStill(kStillSpan), FrameAt(*stopped, 1));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The program on a native Wayland compositor beyond the matrix's scenarios (matrix_test.cpp,
 // where weston, sway and cage are rows): weston nested in a private Xvfb, the program run with
 // WAYLAND_DISPLAY and SDL_VIDEODRIVER=wayland and no DISPLAY, its Wayland requests and events
-// traced (WAYLAND_DEBUG=client) on its stderr. An output weston scales by 2, where the program
-// draws its window at twice the size in pixels and takes the pointer as the view pixel under it.
+// traced (WAYLAND_DEBUG=client) on its stderr. The stereo view RADIAL_VIEW chooses, and an
+// output weston scales by 2, where the program draws its window at twice the size in pixels and
+// takes the pointer as the view pixel under it.
 #include <regex>
 
+#include "tests/e2e/harness/stereo_views.hpp"
 #include "tests/e2e/session.hpp"
 
 namespace radial::e2e {
@@ -32,11 +34,12 @@ class Wayland : public EndToEndTest {
                 std::to_string(server_.size().height - 1)});
     Environment environment = compositor_.ClientEnvironment();
     environment.Set("WAYLAND_DEBUG", "client");
+    if (radial_view_ != nullptr) environment.Set("RADIAL_VIEW", radial_view_);
     program_.emplace(std::vector<std::string>{RADIAL_PROGRAM}, environment);
     const std::optional<WindowOnScreen> area =
         WaitForViewInOutput(x_, compositor_, kClientWidth * scale_, kClientHeight * scale_, scale_);
     ASSERT_TRUE(area.has_value()) << "the view never showed in weston's output";
-    screen_.emplace(x_, frames(), *area, scale_, blocks_);
+    screen_.emplace(x_, view_frames_ != nullptr ? *view_frames_ : frames(), *area, scale_, blocks_);
   }
 
   // The pointer to the first output pixel of view pixel (view_x, view_y); rows above 0 are
@@ -69,6 +72,9 @@ class Wayland : public EndToEndTest {
   // How looks at a scaled window take its blocks: exactly, unless the test puts the pointer
   // over the view, which weston draws into its output at its own density, across blocks.
   Screen::Blocks blocks_ = Screen::Blocks::kExact;
+  // RADIAL_VIEW, and the frames as that view shows them; none: the frames as they are.
+  const char* radial_view_ = nullptr;
+  const FrameSet* view_frames_ = nullptr;
   // Room for the window at twice the size, with weston's panel and the title bar.
   XvfbServer server_{scale_ == 1 ? ScreenSize{} : ScreenSize{1600, 1200}};
   WestonCompositor compositor_{server_, scale_ == 1 ? ScreenSize{800, 600} : ScreenSize{1400, 1100},
@@ -77,6 +83,17 @@ class Wayland : public EndToEndTest {
   Xdotool input_;
   std::optional<ChildProcess> program_;
 };
+
+// RADIAL_VIEW on Wayland, through the program's own buffers: the red-cyan pictures play.
+TEST_F(Wayland, RadialViewShowsItsPictures) {
+  const FrameSet red_cyan(RADIAL_FRAMES_DIR, ShowRedCyan);
+  radial_view_ = "red-cyan";
+  view_frames_ = &red_cyan;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<Screen::Sighting> seen = screen_->WatchChanges(6);
+  ASSERT_EQ(seen.size(), 6u) << SightedFrames(seen);
+  EXPECT_LT(screen_->Look().difference, 0.05);
+}
 
 // weston --scale=2: the program's window is 512 x 384 points, as everywhere, and the
 // compositor counts two pixels a point. The program draws at its pixel size (each frame pixel

@@ -38,6 +38,21 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop
 for line in Exec=radial "Icon=$id" "StartupWMClass=$id"; do
   grep -qx "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
+# The launcher's context menu: one action for each view other than the default, each starting
+# the program in its view.
+desktop_actions() {
+  grep -qx 'Actions=parallel;red-cyan;flat;' "$1" || fail "$1 lists no views as actions"
+  local action name
+  for action in "parallel:Parallel viewing" "red-cyan:Red-cyan glasses" "flat:Flat"; do
+    name=${action#*:}
+    action=${action%%:*}
+    sed -n "/^\[Desktop Action $action\]\$/,/^\[/p" "$1" >"$work/action.txt"
+    grep -qx "Name=$name" "$work/action.txt" || fail "$1: the action $action is not named $name"
+    grep -qx "Exec=env RADIAL_VIEW=$action radial" "$work/action.txt" ||
+      fail "$1: the action $action does not start radial in that view"
+  done
+}
+desktop_actions "$desktop"
 
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
   fail "appstreamcli rejects the metainfo file: $(cat "$work/appstream.txt")"
@@ -65,6 +80,9 @@ deb="$work/package/radial_${version}_$(dpkg --print-architecture).deb"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the dependencies do not name SDL2"
 dpkg-deb -f "$deb" Recommends | grep -q 'libdecor-0-plugin-1-cairo' || fail "libdecor's plugin is not recommended"
 dpkg-deb -x "$deb" "$work/unpacked"
+packaged_desktop="$work/unpacked/usr/share/applications/$id.desktop"
+desktop-file-validate "$packaged_desktop" || fail "desktop-file-validate rejects the package's entry"
+desktop_actions "$packaged_desktop"
 case "$(file -b "$work/unpacked/usr/bin/radial")" in
   *", stripped"*) ;;
   *) fail "the packaged binary is not stripped" ;;

@@ -1,7 +1,8 @@
 // The Win32 forms run time on a real window (under Wine in the tests): the window's size and
 // caption at each scale, the scale read from the environment and answered for another
 // density, one pump delivering what the window procedure recorded in order and in view units,
-// the keys the system would take for its menu, the input method kept off, the ways the
+// the keys the system would take for its menu, the stereo views on its menu, the input method
+// kept off, the ways the
 // program is asked to quit, the window's end, and the view's pixels: the sunken edge in the
 // system's colours and the frames exactly, in whole blocks at a scale, and nothing drawn
 // taken for a failure.
@@ -21,6 +22,8 @@
 #include "window/errors.hpp"
 #include "window/geometry.hpp"
 #include "window/scale.hpp"
+#include "window/stereo_view.hpp"
+#include "window/win32/system_menu.hpp"
 #include "window/win32/text.hpp"
 
 namespace radial {
@@ -526,6 +529,68 @@ INSTANTIATE_TEST_SUITE_P(Keys, Win32FormsMenuKeyTest, testing::ValuesIn(kMenuKey
                          [](const testing::TestParamInfo<MenuKeyCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// ---- The stereo views on the system menu ----------------------------------------------------
+
+// The label each view's item carries, and whether it bears the radio mark.
+struct ViewItem {
+  std::wstring label;
+  bool marked;
+};
+ViewItem ItemOf(HWND window, StereoView view) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  wchar_t label[64] = {};
+  GetMenuStringW(menu, ViewCommand(view), label, 64, MF_BYCOMMAND);
+  return {label, (GetMenuState(menu, ViewCommand(view), MF_BYCOMMAND) & MF_CHECKED) != 0};
+}
+
+// Picture pixel (x, y) of the view as the screen has it.
+Rgb PicturePixel(HWND window, int x, int y) {
+  return ClientPixels(window).At(kInnerLeft + x, kInnerTop + y);
+}
+
+TEST_F(Win32FormsTest, TheSystemMenuOffersTheViewsAndChoosingOneShowsItAtOnce) {
+  Build();
+  constexpr int kShown = 4;
+  forms_->SetPicture(&forms_->ImagePicture(kShown + 1));
+  forms_->DoEvents();
+  for (const StereoView view : kStereoViews) {
+    const ViewItem item = ItemOf(window(), view);
+    EXPECT_EQ(item.label, Widened(StereoViewLabel(view)));
+    EXPECT_EQ(item.marked, view == StereoView::kCrossEyed) << StereoViewName(view);
+  }
+  EXPECT_TRUE(PicturePixel(window(), 0, 0) == PatternColour(kShown, 0, 0));
+
+  // Chosen while the animation stands: the same frame, its halves swapped, with no new picture
+  // set.
+  PostMessageW(window(), WM_SYSCOMMAND, ViewCommand(StereoView::kParallel), 0);
+  forms_->DoEvents();
+  EXPECT_TRUE(PicturePixel(window(), 0, 0) == PatternColour(kShown, kFrameWidth / 2, 0));
+  EXPECT_TRUE(PicturePixel(window(), kFrameWidth / 2, 10) == PatternColour(kShown, 0, 10));
+  EXPECT_TRUE(ItemOf(window(), StereoView::kParallel).marked);
+  EXPECT_FALSE(ItemOf(window(), StereoView::kCrossEyed).marked);
+  EXPECT_TRUE(events_.calls.empty()) << "a choice on the menu is no event of the view's";
+
+  // Back to the view it started in: the frames as decoded.
+  PostMessageW(window(), WM_SYSCOMMAND, ViewCommand(StereoView::kCrossEyed), 0);
+  forms_->DoEvents();
+  EXPECT_TRUE(PicturePixel(window(), 0, 0) == PatternColour(kShown, 0, 0));
+  EXPECT_TRUE(ItemOf(window(), StereoView::kCrossEyed).marked);
+}
+
+TEST_F(Win32FormsTest, RadialViewChoosesTheFirstView) {
+  _putenv("RADIAL_VIEW=flat");
+  Build();
+  _putenv("RADIAL_VIEW=");
+  constexpr int kShown = 7;
+  forms_->SetPicture(&forms_->ImagePicture(kShown + 1));
+  forms_->DoEvents();
+  // The left eye's view (the right half) in the middle, from column 128.
+  EXPECT_TRUE(PicturePixel(window(), 128, 50) == PatternColour(kShown, kFrameWidth / 2, 50));
+  EXPECT_TRUE(PicturePixel(window(), 300, 50) == PatternColour(kShown, 300 + 128, 50));
+  EXPECT_TRUE(ItemOf(window(), StereoView::kFlat).marked);
+  EXPECT_FALSE(ItemOf(window(), StereoView::kCrossEyed).marked);
+}
 
 // ---- The ways to quit: each ends the program through DoEvents; what was queued after the
 // request never reaches an event procedure ------------------------------------------------

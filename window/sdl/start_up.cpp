@@ -28,6 +28,7 @@
 #include "window/sdl/picture.hpp"
 #include "window/sdl/quit_signals.hpp"
 #include "window/sdl/report.hpp"
+#include "window/stereo_view.hpp"
 
 namespace radial {
 namespace {
@@ -110,6 +111,21 @@ std::optional<int> DisplayNumber(std::string_view text) {
   return number;
 }
 
+// `launch`, its work followed on the same thread by turning the decoded frames into `view`,
+// so the view is made while SDL starts, over the decoded frames themselves: no other view can
+// be chosen later, so nothing of the decoded frames is kept.
+BackgroundDecoding::Launcher DecodingIntoView(const BackgroundDecoding::Launcher& launch,
+                                              StereoView view) {
+  if (view == StereoView::kCrossEyed) return launch;
+  return [launch, view](std::function<FramePixels()> decode) {
+    return launch([decode = std::move(decode), view] {
+      FramePixels pixels = decode();
+      ShowFramesInView(pixels, view);
+      return pixels;
+    });
+  };
+}
+
 }  // namespace
 
 std::vector<EnvironmentSetting> StartEnvironment(
@@ -156,7 +172,8 @@ void SettleStartEnvironment() {
 
 StartedProgram::StartedProgram(std::span<const EmbeddedFrame, kFrameCount> frames,
                                const BackgroundDecoding::Launcher& launch)
-    : decoding_(frames, kPictureLayout, launch),
+    : decoding_(frames, kPictureLayout,
+                DecodingIntoView(launch, StereoViewFromEnvironment(std::getenv("RADIAL_VIEW")))),
       platform_([this] { return HoldFrames(decoding_.Take()); }) {}
 
 // ---- The layer as the program's run takes it ----------------------------------------------

@@ -54,7 +54,8 @@ bool XDisplayAnswers(std::string_view display);
 void SettleStartEnvironment();
 
 // The program started: its environment settled, the frames decoded on a thread of their own
-// (started by `launch`) while SDL's video starts and the window is built, the window shown.
+// (started by `launch`) and made into the view RADIAL_VIEW names (stereo_view.hpp) while SDL's
+// video starts and the window is built, the window shown.
 // Throws StartupError.
 class StartedProgram {
  public:

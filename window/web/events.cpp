@@ -155,6 +155,12 @@ void PageForms::DoEvents() {
     radial_page_start_stopped();
   }
   DispatchRecorded();
+  if (view_changed_) {
+    view_changed_ = false;
+    for (const StereoView view : kStereoViews) {
+      if (radial_page_view_chosen(StereoViewName(view).data()) != 0) SwitchView(view);
+    }
+  }
   if (!stop_the_start) Present();
   main_thread_.TakeTurnIfDue();
 }

@@ -23,9 +23,13 @@ void radial_page_failed(const char* line);
 void radial_page_say(const char* sentence);
 void radial_page_start_stopped();
 void radial_page_take_turn();
+// Whether the page's "View" control holds the view named `name` (stereo_view.hpp's names).
+int radial_page_view_chosen(const char* name);
 
 // What page_library.js records for the program: a finger on the view, or the page's new width.
 // `forms` is the PageForms radial_page_open was given; x and y are client pixels; `time` is the
 // event's timeStamp, in milliseconds.
 void radial_page_record(void* forms, int kind, int x, int y, double time);
+// The page's "View" control changed.
+void radial_page_view_changed(void* forms);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "frames/frame_set.hpp"
 #include "window/errors.hpp"
 #include "window/web/page.hpp"
 
@@ -26,6 +27,10 @@ PageForms::PageForms(FramePixels pixels, MainThread& main_thread)
     throw StartupError("the page cannot be drawn on",
                        "it has no canvas with the id \"view\" that gives a 2D context");
   }
+  for (const StereoView view : kStereoViews) {
+    if (radial_page_view_chosen(StereoViewName(view).data()) != 0) view_ = view;
+  }
+  ShowFramesInView(*pixels_, view_);
   Fit();
   emscripten_set_window_title(kCaption);
   reduced_motion_ = radial_page_reduced_motion() != 0;
@@ -66,9 +71,12 @@ const IPictureDisp* PageForms::HolderPicture(int number) {
   if (picture.slot < 0 && pixels_) {
     // Copying a frame into a canvas of its own takes a few milliseconds: done as the loading
     // sequence takes each holder's picture, while the first frame already shows.
-    picture.slot = number - 1;
-    radial_page_store_frame(picture.slot, pixels_->Frame(picture.slot), kFrameWidth, kFrameHeight);
-    if (++frames_in_page_ == kFrameCount) pixels_.reset();
+    picture.slot = kFrameCount * static_cast<int>(view_) + number - 1;
+    radial_page_store_frame(picture.slot, pixels_->Frame(number - 1), kFrameWidth, kFrameHeight);
+    if (++frames_in_page_ == kFrameCount) {
+      pixels_.reset();
+      view_in_page_[static_cast<std::size_t>(view_)] = true;
+    }
   }
   return Carried(images_, number);
 }
@@ -80,4 +88,37 @@ void PageForms::RaiseRunTimeError(std::string_view what) {
   throw RunTimeError(what);
 }
 
+// ---- The stereo views ----------------------------------------------------------------------
+
+// The holders take the view's frames, decoded again and made the first time it is chosen (the
+// decoded block is not kept for it), so the picture shown is the same holder in the new view:
+// painted at once, running or stopped.
+void PageForms::SwitchView(StereoView view) {
+  if (view == view_) return;
+  // The shown view's frames all in the page first: its holders then need no decoded block.
+  for (int number = 1; number <= kFrameCount; ++number) ImagePicture(number);
+  const int first_slot = kFrameCount * static_cast<int>(view);
+  if (!view_in_page_[static_cast<std::size_t>(view)]) {
+    try {
+      const FramePixels pixels = DecodeFramePixels(EmbeddedFrames(), PixelLayout::kRgba);
+      ShowFramesInView(pixels, view);
+      for (int frame = 0; frame < kFrameCount; ++frame) {
+        radial_page_store_frame(first_slot + frame, pixels.Frame(frame), kFrameWidth, kFrameHeight);
+      }
+    } catch (const StartupError& error) {
+      RaiseRunTimeError(error.what());
+    }
+    view_in_page_[static_cast<std::size_t>(view)] = true;
+  }
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    images_[static_cast<std::size_t>(frame)].slot = first_slot + frame;
+  }
+  view_ = view;
+  Damage();  // the same holder, new pixels: drawn again whole
+}
+
 }  // namespace radial
+
+extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_view_changed(void* forms) {
+  static_cast<radial::PageForms*>(forms)->ViewChanged();
+}

@@ -17,6 +17,7 @@
 #include "window/frame_pixels.hpp"
 #include "window/geometry.hpp"
 #include "window/run_state.hpp"
+#include "window/stereo_view.hpp"
 #include "window/web/main_thread.hpp"
 #include "window/window_event.hpp"
 
@@ -42,8 +43,10 @@ class PageForms final : public FormsCore {
   // with the caption and gives the view the keyboard focus. The frame holders carry the
   // decoded `pixels`; each frame goes to the page when its holder's picture is first taken
   // (ImagePicture), so the first frame shows before the others are copied, and the block is
-  // dropped once all are. Throws StartupError when the page has no such canvas. DoEvents
-  // hands the main thread back to the browser through `main_thread`.
+  // dropped once all are. They are shown in the stereo view the page's "View" control holds;
+  // another view's are decoded and made when the control first chooses it. Throws StartupError when
+  // the page has no such canvas. DoEvents hands the main thread back to the browser through
+  // `main_thread`.
   PageForms(FramePixels pixels, MainThread& main_thread);
   ~PageForms() override;
   PageForms(const PageForms&) = delete;
@@ -64,6 +67,8 @@ class PageForms final : public FormsCore {
   void RecordFromPage(int kind, int x, int y, double time);
   // An input event recorded, which the page's state announcer counts as a command's.
   void RecordInput(const WindowEvent& event);
+  // The page's "View" control changed (radial_page_view_changed): DoEvents shows its view.
+  void ViewChanged() { view_changed_ = true; }
 
  private:
   static int OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* forms);
@@ -78,11 +83,17 @@ class PageForms final : public FormsCore {
   void Repaint();
   void DrawView();
   void DrawPicture();
+  void SwitchView(StereoView view);
 
   int scale_ = 1;
   MainThread& main_thread_;
-  std::optional<FramePixels> pixels_;  // until every frame is the page's
+  std::optional<FramePixels> pixels_;  // until every frame is the page's, in view_
   int frames_in_page_ = 0;
+  // The stereo view shown, as the page's control chose it (its address's ?view= at first);
+  // each view's frames kept by the page in slots 12 * view + frame once made.
+  StereoView view_ = StereoView::kCrossEyed;
+  std::array<bool, kStereoViewCount> view_in_page_{};
+  bool view_changed_ = false;
   std::array<PagePicture, kFrameCount> images_{};
   const PlayerVariables* watched_ = nullptr;  // Watch's; none: nothing is said
   bool reduced_motion_ = false;  // the browser asks for less motion: the start run is stopped

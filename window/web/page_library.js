@@ -3,8 +3,9 @@
 // has ended or failed, and the input html5.h does not watch: fingers (pointer events), the
 // page's size and density and the command buttons. What the page says of the program
 // (loading, its state, ended, failed) is index.html's radialPage, told here. The C++ side
-// (page_forms.cpp) decides what is drawn where and what input means; every position and size
-// here is in the canvas's backing-store pixels, but for the canvas's size on the page.
+// (page_forms.cpp) decides what is drawn where, what input means and which stereo view the
+// page's "View" control holds; every position and size here is in the canvas's backing-store
+// pixels, but for the canvas's size on the page.
 mergeInto(LibraryManager.library, {
   $RadialPage: {
     canvas: null,
@@ -132,8 +133,23 @@ mergeInto(LibraryManager.library, {
         }));
       });
     }
+    // The "View" control (index.html): the program reads which view it holds.
+    const viewChoice = document.getElementById('view-choice');
+    if (viewChoice) {
+      viewChoice.addEventListener('change', () => {
+        if (RadialPage.forms) _radial_page_view_changed(RadialPage.forms);
+      });
+    }
     canvas.focus();
     return 1;
+  },
+
+  // Whether the page's "View" control holds the stereo view named by the C string `name`; on a
+  // page without the control, the first view, cross-eyed, is the one.
+  radial_page_view_chosen: function(name) {
+    const viewChoice = document.getElementById('view-choice');
+    const chosen = viewChoice ? viewChoice.value : 'cross-eyed';
+    return chosen === UTF8ToString(name) ? 1 : 0;
   },
 
   // The page's input goes to no program any more.

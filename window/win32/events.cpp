@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "window/win32/report.hpp"
+#include "window/win32/system_menu.hpp"
 #include "window/win32/win32_forms.hpp"
 
 namespace radial {
@@ -171,6 +173,10 @@ LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
       // menu loop, which holds the thread, and the animation with it, until the next key or
       // click. Alt+Space names the system menu and opens it.
       if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == 0) return 0;
+      if (const std::optional<StereoView> view = ViewOfCommand(wparam)) {
+        asked_view_ = view;
+        return 0;
+      }
       return DefWindowProcW(window_.get(), message, wparam, lparam);
     case WM_GETDPISCALEDSIZE:  // the window's size at another density, before it moves there
       *reinterpret_cast<SIZE*>(lparam) = SizeAt(static_cast<UINT>(wparam));
@@ -213,6 +219,7 @@ void Win32Forms::DoEvents() {
   // last PeekMessage, after the last posted one.
   DispatchRecorded();
   if (!paint_failure_.empty()) RaiseRunTimeError(paint_failure_);
+  if (asked_view_) SwitchView(*std::exchange(asked_view_, std::nullopt));
   Present();
 }
 

@@ -12,6 +12,7 @@
 #include "window/geometry.hpp"
 #include "window/startup_trace.hpp"
 #include "window/win32/report.hpp"
+#include "window/win32/system_menu.hpp"
 #include "window/win32/text.hpp"
 
 namespace radial {
@@ -79,8 +80,11 @@ Win32Forms::Win32Forms(const FrameSource& take_frames, std::optional<int> scale)
   Fit(GetDpiForWindow(window_.get()), nullptr);
   MarkStartup(StartupMark::kWindowBuilt);
 
-  const FramePixels pixels = take_frames();
-  images_ = HoldFrames(pixels);
+  decoded_ = take_frames();
+  const std::optional<std::string> radial_view = EnvironmentVariable(L"RADIAL_VIEW");
+  view_ = StereoViewFromEnvironment(radial_view ? radial_view->c_str() : nullptr);
+  images_ = ViewPictures(view_);
+  AddViewsToSystemMenu(window_.get(), view_);
   MarkStartup(StartupMark::kFramesHandedOver);
 
   ReadRefreshInterval();
@@ -103,6 +107,28 @@ const IPictureDisp* Win32Forms::HolderPicture(int number) { return Carried(image
 void Win32Forms::RaiseRunTimeError(std::string_view what) {
   ReportRunTimeError(what, window_.get());
   throw RunTimeError(what);
+}
+
+// ---- The stereo views ----------------------------------------------------------------------
+
+const DibFrameHolders& Win32Forms::ViewPictures(StereoView view) {
+  DibFrameHolders& pictures = views_[static_cast<std::size_t>(view)];
+  if (pictures.front().empty()) pictures = HoldFrames(FramesInView(*decoded_, view));
+  return pictures;
+}
+
+// The holders take the view's pictures, so the picture the view shows is the same holder with
+// the new view's pixels: painted at once, running or stopped.
+void Win32Forms::SwitchView(StereoView view) {
+  if (view == view_) return;
+  try {
+    images_ = ViewPictures(view);
+  } catch (const StartupError& error) {
+    RaiseRunTimeError(error.what());
+  }
+  view_ = view;
+  MarkViewInSystemMenu(window_.get(), view_);
+  if (picture() != nullptr) ShowPictureNow();
 }
 
 }  // namespace radial

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "window/forms_core.hpp"
 #include "window/frame_pixels.hpp"
 #include "window/geometry.hpp"
+#include "window/stereo_view.hpp"
 #include "window/win32/dib_picture.hpp"
 #include "window/win32/handles.hpp"
 
@@ -50,7 +52,8 @@ class Win32Forms final : public FormsCore {
   using FrameSource = std::function<FramePixels()>;
 
   // Builds Form1 (geometry.hpp) centred on its monitor's work area and shows it, with the
-  // pictures `take_frames` gives in its frame holders. Drawn at `scale` when given, otherwise
+  // pictures `take_frames` gives in its frame holders, in the stereo view RADIAL_VIEW names
+  // (another is chosen on the system menu). Drawn at `scale` when given, otherwise
   // at the one the user and the monitor's density ask for (scale.hpp), chosen again when the
   // window moves to a monitor of another density. Throws StartupError.
   explicit Win32Forms(const FrameSource& take_frames, std::optional<int> scale = std::nullopt);
@@ -84,6 +87,8 @@ class Win32Forms final : public FormsCore {
   bool PaintPicture(HDC dc);
   void ShowPictureNow();
   void ReadRefreshInterval();
+  const DibFrameHolders& ViewPictures(StereoView view);
+  void SwitchView(StereoView view);
 
   std::optional<int> fixed_scale_;
   WindowClass class_;
@@ -97,7 +102,13 @@ class Win32Forms final : public FormsCore {
   BitmapHandle form_bitmap_;
   MemoryDcHandle form_dc_;
   BITMAPINFO frame_info_{};
-  DibFrameHolders images_;
+  DibFrameHolders images_;  // the view's pictures: the holders keep their identity
+  // The frames as decoded, and each view's pictures, made the first time it is shown; the
+  // cross-eyed view's share the decoded block.
+  std::optional<FramePixels> decoded_;
+  std::array<DibFrameHolders, kStereoViewCount> views_;
+  StereoView view_ = StereoView::kCrossEyed;
+  std::optional<StereoView> asked_view_;  // chosen on the system menu, switched to by DoEvents
   std::string paint_failure_;   // a drawing call that failed inside WM_PAINT, raised by DoEvents
   HMONITOR monitor_ = nullptr;  // the monitor whose refresh RefreshInterval is
 };

@@ -605,6 +605,27 @@ const kCommands = {
     })()`);
   },
 
+  // The stereo view `name` chosen in the "View" control by keyboard: the control focused, then
+  // the arrow keys down or up to it. Answers whether the page is the same document (a mark
+  // left on it before survives) and the address's query.
+  async view(session, name) {
+    const tab = session.Tab();
+    const steps = await tab.Evaluate(`(() => {
+      window.radialBeforeTheChoice = true;
+      const choice = document.getElementById('view-choice');
+      choice.focus();
+      const wanted = [...choice.options].findIndex(option => option.value === ${JSON.stringify(name)});
+      return wanted < 0 ? null : wanted - choice.selectedIndex;
+    })()`);
+    if (steps === null) throw new Error(`the View control has no ${name}`);
+    for (let step = 0; step < Math.abs(steps); ++step) {
+      await tab.Press(steps > 0 ? 'ArrowDown' : 'ArrowUp');
+    }
+    const held = await tab.Evaluate(`document.getElementById('view-choice').value`);
+    if (held !== name) throw new Error(`the View control holds ${held}, not ${name}`);
+    return tab.Evaluate(`(window.radialBeforeTheChoice ? 'same ' : 'new ') + location.search`);
+  },
+
   async ['click-text'](session) {
     const page = session.Page();
     const box = await (await page.$('#about')).boundingBox();

@@ -371,4 +371,12 @@ BrowserPage::Focused BrowserPage::Focus() {
 
 void BrowserPage::ClickText() { Command("click-text"); }
 
+BrowserPage::ViewChoice BrowserPage::ChooseView(std::string_view view) {
+  const std::string reply = Command("view " + std::string(view));
+  // "same ?view=parallel", or "same" alone when the address has no query.
+  const std::size_t space = reply.find(' ');
+  const std::string document = reply.substr(0, space);
+  return {space == std::string::npos ? "" : reply.substr(space + 1), document == "same"};
+}
+
 }  // namespace radial::e2e

@@ -229,6 +229,14 @@ class BrowserPage {
   Focused Focus();
   // The mouse clicked on the page's text, which takes the focus off the view.
   void ClickText();
+  // `view` (a stereo view's name) chosen in the page's "View" control as a person does, by
+  // keyboard: the address's query after it, and whether the page is still the document it was
+  // (no reload).
+  struct ViewChoice {
+    std::string query;
+    bool same_document = false;
+  };
+  ViewChoice ChooseView(std::string_view view);
 
  private:
   struct DigestReply {

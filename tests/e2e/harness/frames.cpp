@@ -83,12 +83,13 @@ double MeanDifference(const std::vector<Rgb>& frame, const Capture& client_area)
 
 // ---- FrameSet ---------------------------------------------------------------------------
 
-FrameSet::FrameSet(const std::string& frames_dir) {
+FrameSet::FrameSet(const std::string& frames_dir, const ShownAs& shown_as) {
   for (int frame = 0; frame < kFrameCount; ++frame) {
     // Not "0" + to_string(): GCC 12 at -O3 (Release) warns of an overlapping memcpy there.
     std::string number = std::to_string(frame);
     if (frame < 10) number.insert(0, 1, '0');
     frames_.push_back(Decode(frames_dir + "/frame" + number + ".jpg"));
+    if (shown_as) shown_as(frames_.back());
   }
 }
 

@@ -29,8 +29,9 @@ struct FrameMatch {
 };
 
 // The twelve frames as the program shows them, decoded here from frame00.jpg ... frame11.jpg
-// with TurboJPEG, and what a capture of the client area shows: frame pixel (x, y) at client
-// (x + 2, y + 2), compared over the visible 508 x 382 pixels.
+// with TurboJPEG (and shown as a stereo view makes them, where one is given), and what a capture of
+// the client area shows: frame pixel (x, y) at client (x + 2, y + 2), compared over the visible 508
+// x 382 pixels.
 class FrameSet {
  public:
   // The largest mean absolute difference (per channel, 0..255) that still counts as a match.
@@ -38,7 +39,11 @@ class FrameSet {
   // neighbouring frames differ by little more than 1, so the threshold stays well below.
   static constexpr double kMatchThreshold = 0.5;
 
-  explicit FrameSet(const std::string& frames_dir);  // throws HarnessError
+  // How a view shows a frame (a stereo view other than the frame as it is): turns the decoded
+  // frame, 512 x 384 packed RGB, into what the view holds, in place.
+  using ShownAs = std::function<void(std::vector<Rgb>& frame)>;
+  explicit FrameSet(const std::string& frames_dir,
+                    const ShownAs& shown_as = {});  // throws HarnessError
   FrameMatch Identify(const Capture& client_area) const;
   // The mean absolute difference between two of the frames over the visible part.
   double DifferenceBetween(int frame_a, int frame_b) const;

@@ -125,9 +125,11 @@ Environment XvfbServer::ClientEnvironment() const {
       // SDL asks D-Bus about screen savers and input methods; with no session bus libdbus
       // would autolaunch a bus daemon that outlives the program.
       .Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/radial-e2e-bus")
-      // The runner's own desktop scale would change every window's size.
+      // The runner's own desktop scale would change every window's size, and a view of
+      // their own every picture.
       .Unset("RADIAL_SCALE")
-      .Unset("GDK_SCALE");
+      .Unset("GDK_SCALE")
+      .Unset("RADIAL_VIEW");
   return environment;
 }
 

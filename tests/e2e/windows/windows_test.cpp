@@ -3,8 +3,8 @@
 // the close box) are the matrix's, in its Wine row. Here: the frames decoded byte for byte as
 // on Linux, Escape the moment the window shows, a failing frame's message box and status, the
 // window at a scale, the pace the pointer sets there; and what the matrix has no scenario for: a
-// double-click on the inactive window, and the ways out that only Windows has. The installer's
-// tests are installer_test.cpp's.
+// double-click on the inactive window, the ways out that only Windows has, and the stereo view
+// RADIAL_VIEW chooses. The installer's tests are installer_test.cpp's.
 // Each test on a Wine desktop of its own (WineDesktop).
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -18,6 +18,7 @@
 
 #include "tests/e2e/fixture.hpp"
 #include "tests/e2e/harness/frames.hpp"
+#include "tests/e2e/harness/stereo_views.hpp"
 #include "tests/e2e/harness/wine.hpp"
 #include "tests/support/decoded_image.hpp"
 #include "window/errors.hpp"
@@ -183,6 +184,28 @@ TEST_F(WindowsTest, AFullWidthDigitInRadialScaleIsNoScale) {
   ASSERT_NO_FATAL_FAILURE(Start(RADIAL_PROGRAM, full_width, 1));
   EXPECT_EQ(program_.area().width, kClientWidth);
   EXPECT_EQ(program_.area().height, kClientHeight);
+  program_.Key("Escape");
+  EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
+}
+
+// RADIAL_VIEW chooses the stereo view: the start run plays red-cyan pictures, and the keys
+// step them. (The system menu's switch is the Win32 layer's test, tests/win32/: on this desktop
+// openbox takes Alt+Space and the title bar for its own menu.)
+TEST_F(WindowsTest, RadialViewChoosesTheView) {
+  const FrameSet red_cyan(RADIAL_FRAMES_DIR, ShowRedCyan);
+  Environment environment = desktop_.ProgramEnvironment();
+  environment.Set("RADIAL_VIEW", "red-cyan");
+  ASSERT_TRUE(program_.Start(RADIAL_PROGRAM, environment));
+  Screen screen(desktop_.x(), red_cyan, program_.area());
+  const std::vector<Screen::Sighting> seen = screen.WatchChanges(9);
+  ASSERT_EQ(seen.size(), 9u) << SightedFrames(seen);
+  ExpectForwardOneFrameATick(seen);
+  EXPECT_LT(screen.Look().difference, 0.05);
+  program_.Key("asterisk");
+  const std::optional<int> stopped = screen.WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value());
+  program_.Key("slash");
+  EXPECT_EQ(screen.WaitForStill(kStillSpan), FrameAt(*stopped, -1));
   program_.Key("Escape");
   EXPECT_EQ(program_.WaitForExit(), kExitedCleanly);
 }
