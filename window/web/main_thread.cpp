@@ -1,5 +1,5 @@
-// Handing the page's thread back to the browser: a timer for a sleep, a turn of its task queue
-// (page_library.js) when the loop has kept it long.
+// Handing the page's thread back to the browser: a timer, an animation frame or input for a
+// sleep, a turn of its task queue (page_library.js) when the loop has kept it long.
 #include "window/web/main_thread.hpp"
 
 #include <emscripten.h>
@@ -21,11 +21,43 @@ void MainThread::TakeTurnIfDue() {
   handed_back_ = clock_.Now();
 }
 
+bool MainThread::SleepUntilEvent(std::optional<std::chrono::milliseconds> timer,
+                                 bool animation_frame) {
+  if (radial_page_event_waiting() != 0) return true;
+  const int woken =
+      radial_page_sleep(timer ? static_cast<int>(timer->count()) : -1, animation_frame ? 1 : 0);
+  handed_back_ = clock_.Now();
+  return woken != 0;
+}
+
 void PagePauseSleeper::SleepUntil(std::chrono::nanoseconds wake) {
   if (const auto timer = PauseTimer(clock_.Now(), wake)) {
     main_thread_.Sleep(*timer);
     return;
   }
+  SpinUntil(wake);
+}
+
+bool PagePauseSleeper::SleepUntilEvent(std::chrono::nanoseconds wake) {
+  const PageWait wait =
+      PageWaitFor(clock_.Now(), wake, forms_.RefreshInterval(), forms_.ViewHidden());
+  switch (wait.kind) {
+    case PageWait::Kind::kSpin:
+      SpinUntil(wake);
+      return false;
+    case PageWait::Kind::kTimer:
+      return main_thread_.SleepUntilEvent(wait.timer, false);
+    case PageWait::Kind::kAnimationFrame:
+      // The timer only where the browser holds its frames back (a page it does not show
+      // although it is not hidden): the loop still looks at the clock now and then.
+      return main_thread_.SleepUntilEvent(kHiddenSleep, true);
+    case PageWait::Kind::kInput:
+      return main_thread_.SleepUntilEvent(std::nullopt, false);
+  }
+  return false;
+}
+
+void PagePauseSleeper::SpinUntil(std::chrono::nanoseconds wake) {
   while (clock_.Now() < wake) {
   }
 }

@@ -136,7 +136,7 @@ int PageForms::OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, voi
   std::optional<WindowEvent> recorded = KeyEvent(event->key);
   if (!recorded || radial_page_key_is_programs() == 0) return EM_FALSE;
   recorded->time = EventTime(event->timestamp);
-  static_cast<PageForms*>(forms)->Record(*recorded);
+  static_cast<PageForms*>(forms)->RecordAndWake(*recorded);
   return EM_TRUE;  // taken: no quick find on "/", no going back on Backspace
 }
 
@@ -168,7 +168,7 @@ int PageForms::OnMouse(int type, const EmscriptenMouseEvent* event, void* forms)
           static_cast<std::int16_t>(event->buttons & (kLeftButton | kRightButton | kMiddleButton));
       break;
   }
-  page.Record(recorded);
+  page.RecordAndWake(recorded);
   return EM_FALSE;  // a press still focuses the canvas
 }
 
@@ -180,7 +180,12 @@ void PageForms::RecordFromPage(int kind, int x, int y, int taps, double time) {
   if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return;
   WindowEvent recorded = PointerEvent(kKinds[kind], x, y, time);
   recorded.clicks = taps;
-  Record(recorded);
+  RecordAndWake(recorded);
+}
+
+void PageForms::RecordAndWake(const WindowEvent& event) {
+  Record(event);
+  radial_page_note_event();
 }
 
 // The canvas is the client area, at its designed size times the scale.
@@ -209,10 +214,13 @@ const IPictureDisp* PageForms::HolderPicture(int number) {
 }
 
 void PageForms::DoEvents() {
+  radial_page_events_pumped();
   DispatchRecorded();
   Present();
   main_thread_.TakeTurnIfDue();
 }
+
+bool PageForms::ViewHidden() { return radial_page_hidden() != 0; }
 
 void PageForms::Cls() {
   // The form's own surface, cleared; on the page nothing covers it again once the program has
@@ -230,14 +238,20 @@ void PageForms::RaiseRunTimeError(std::string_view what) {
 
 // ---- Painting ---------------------------------------------------------------------------
 
-// The picture set since the last time, or the whole canvas where it needs drawing.
+// The picture the pump found set, where it is not the one on the canvas, or the whole canvas
+// where it needs drawing, goes to the canvas in the browser's next animation frame, so at most
+// once a frame however often the loop pumps; a hidden page has no animation frames and draws
+// nothing until shown.
 void PageForms::Present() {
-  if (damaged() || PictureChanged()) Repaint();
+  wanted_ = PictureToShow<PagePicture>();
+  if (damaged() || wanted_ != drawn_) radial_page_want_present();
 }
 
-void PageForms::Repaint() {
+void PageForms::PresentInFrame() {
+  if (!damaged() && wanted_ == drawn_) return;
   if (damaged()) DrawView();
-  DrawPicture();
+  DrawPicture(wanted_);
+  drawn_ = wanted_;
   Presented();
 }
 
@@ -249,8 +263,7 @@ void PageForms::DrawView() {
 
 // The inner area: the picture at its own size from the inner top-left corner, clipped to the
 // inner area, on the background wherever the picture does not reach.
-void PageForms::DrawPicture() {
-  const PagePicture* picture = PictureToShow<PagePicture>();
+void PageForms::DrawPicture(const PagePicture* picture) {
   const int width = picture != nullptr ? std::min(picture->Width(), kVisibleInner.width) : 0;
   const int height = picture != nullptr ? std::min(picture->Height(), kVisibleInner.height) : 0;
   if (width < kVisibleInner.width || height < kVisibleInner.height) {
@@ -266,4 +279,8 @@ void PageForms::DrawPicture() {
 extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_record(void* forms, int kind, int x, int y,
                                                         int taps, double time) {
   static_cast<radial::PageForms*>(forms)->RecordFromPage(kind, x, y, taps, time);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_present(void* forms) {
+  static_cast<radial::PageForms*>(forms)->PresentInFrame();
 }

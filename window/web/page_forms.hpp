@@ -47,6 +47,7 @@ class PageForms final : public FormsCore {
   PageForms& operator=(const PageForms&) = delete;
 
   void DoEvents() override;
+  bool ViewHidden() override;
   void Cls() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
 
@@ -55,26 +56,34 @@ class PageForms final : public FormsCore {
   // Records what page_library.js saw for the program (radial_page_record): `kind` as it
   // numbers them, x and y in client pixels, `time` the event's timeStamp.
   void RecordFromPage(int kind, int x, int y, int taps, double time);
+  // Draws what Present left for the browser's animation frame (radial_page_present).
+  void PresentInFrame();
 
  private:
   static int OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* forms);
   static int OnMouse(int type, const EmscriptenMouseEvent* event, void* forms);
 
+  // Records a browser event for the pump and ends the loop's sleep for it.
+  void RecordAndWake(const WindowEvent& event);
   const IPictureDisp* HolderPicture(int number) override;
   void Present() override;
   void Resized() override { Fit(); }
   // A pointer or finger event at client pixel (x, y) of the canvas as it is now.
   WindowEvent PointerEvent(WindowEvent::Kind kind, int x, int y, double time) const;
   void Fit();  // the canvas to the page's width, at the scale that fits
-  void Repaint();
   void DrawView();
-  void DrawPicture();
+  void DrawPicture(const PagePicture* picture);
 
   int scale_ = 1;
   MainThread& main_thread_;
   std::optional<FramePixels> pixels_;  // until every frame is the page's
   int frames_in_page_ = 0;
   std::array<PagePicture, kFrameCount> images_{};
+  // The picture the last pump found set, drawn in the next animation frame, and the one the
+  // canvas shows. The pump's, not the latest: at the start pace the next tick sets the next
+  // picture before the frame comes, and each picture must still reach the canvas.
+  const PagePicture* wanted_ = nullptr;
+  const PagePicture* drawn_ = nullptr;
 };
 
 }  // namespace radial
