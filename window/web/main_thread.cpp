@@ -48,9 +48,9 @@ bool PagePauseSleeper::SleepUntilEvent(std::chrono::nanoseconds wake) {
     case PageWait::Kind::kTimer:
       return main_thread_.SleepUntilEvent(wait.timer, false);
     case PageWait::Kind::kAnimationFrame:
-      // The timer only where the browser holds its frames back (a page it does not show
-      // although it is not hidden): the loop still looks at the clock now and then.
-      return main_thread_.SleepUntilEvent(kHiddenSleep, true);
+      // No timer beside it: where the browser holds its frames back, nothing is seen either,
+      // and the first frame it gives again catches up.
+      return main_thread_.SleepUntilEvent(std::nullopt, true);
     case PageWait::Kind::kInput:
       return main_thread_.SleepUntilEvent(std::nullopt, false);
   }

@@ -5,8 +5,9 @@
 //   - each page given, with the pointer resting in the middle of the view (the fastest paces
 //     the pointer sets), against the plainest page that draws the frames into a canvas on every
 //     animation frame;
-//   - each page given, its tab hidden behind another, against a visible animated GIF of the
-//     same twelve frames at 100 ms a frame (made here with ImageMagick's convert).
+//   - each page given, the pointer resting on the view and then its tab hidden behind
+//     another, against a visible animated GIF of the same twelve frames at 100 ms a frame
+//     (made here with ImageMagick's convert).
 // Medians of the turns; the machine is shared, so read them as such. Each page is a folder
 // scripts/web.sh built, named by a label:
 //
@@ -132,9 +133,7 @@ async function Main() {
     return [tab];
   };
   const Hidden = page => async () => {
-    const tab = await browser.newPage();
-    await tab.goto(`${page.served.origin}/index.html`, {waitUntil: 'load'});
-    await Sleep(kSettleMs);
+    const [tab] = await Hover(page)();
     const front = await browser.newPage();
     await front.bringToFront();
     if (!await tab.evaluate(() => document.hidden)) throw new Error('the tab is not hidden');
