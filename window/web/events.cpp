@@ -106,7 +106,12 @@ int PageForms::OnMouse(int type, const EmscriptenMouseEvent* event, void* forms)
 void PageForms::RecordInput(const WindowEvent& event) {
   // From here on a change of the player's state is a command's, and the page says it.
   announcer_.Commanded();
+  RecordAndWake(event);
+}
+
+void PageForms::RecordAndWake(const WindowEvent& event) {
   Record(event);
+  radial_page_note_event();
 }
 
 void PageForms::RecordFromPage(int kind, int x, int y, double time) {
@@ -117,7 +122,7 @@ void PageForms::RecordFromPage(int kind, int x, int y, double time) {
   if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return;
   const WindowEvent recorded = PointerEvent(kKinds[kind], x, y, time);
   if (recorded.kind == WindowEvent::Kind::kResized) {
-    Record(recorded);
+    RecordAndWake(recorded);
   } else {
     RecordInput(recorded);
   }
@@ -137,6 +142,7 @@ WindowEvent PageForms::PointerEvent(WindowEvent::Kind kind, int x, int y, double
 // ---- The pump -----------------------------------------------------------------------------
 
 void PageForms::DoEvents() {
+  radial_page_events_pumped();
   // The tick before this pump has taken the commands of the last one.
   if (watched_ != nullptr) {
     if (const char* sentence = announcer_.Next(*watched_)) radial_page_say(sentence);
@@ -164,6 +170,8 @@ void PageForms::DoEvents() {
   if (!stop_the_start) Present();
   main_thread_.TakeTurnIfDue();
 }
+
+bool PageForms::ViewHidden() { return radial_page_hidden() != 0; }
 
 }  // namespace radial
 

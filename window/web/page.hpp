@@ -26,6 +26,20 @@ void radial_page_take_turn();
 // Whether the page's "View" control holds the view named `name` (stereo_view.hpp's names).
 int radial_page_view_chosen(const char* name);
 
+// The loop's sleep and the view's present (page_library.js, RadialPageLoop).
+// radial_page_sleep is asynchronous: hands the thread back until input is recorded
+// (radial_page_note_event), the page is shown or hidden, `timer` milliseconds have passed (-1:
+// no timer) or, when `animation_frame` is 1, the next animation frame comes; 1 when woken by
+// the page's event.
+int radial_page_sleep(int timer, int animation_frame);
+void radial_page_note_event();
+int radial_page_event_waiting();  // 1 when an event came since radial_page_events_pumped
+void radial_page_events_pumped();
+int radial_page_hidden();  // document.hidden
+// The view wants drawing: radial_page_present is called in the next animation frame.
+void radial_page_want_present();
+void radial_page_present(void* forms);
+
 // What page_library.js records for the program: a finger on the view, or the page's new width.
 // `forms` is the PageForms radial_page_open was given; x and y are client pixels; `time` is the
 // event's timeStamp, in milliseconds.

@@ -53,6 +53,7 @@ class PageForms final : public FormsCore {
   PageForms& operator=(const PageForms&) = delete;
 
   void DoEvents() override;
+  bool ViewHidden() override;
   void Cls() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
 
@@ -67,6 +68,8 @@ class PageForms final : public FormsCore {
   void RecordFromPage(int kind, int x, int y, double time);
   // An input event recorded, which the page's state announcer counts as a command's.
   void RecordInput(const WindowEvent& event);
+  // Draws what Present left for the browser's animation frame (radial_page_present).
+  void PresentInFrame();
   // The page's "View" control changed (radial_page_view_changed): DoEvents shows its view.
   void ViewChanged() { view_changed_ = true; }
 
@@ -74,15 +77,16 @@ class PageForms final : public FormsCore {
   static int OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* forms);
   static int OnMouse(int type, const EmscriptenMouseEvent* event, void* forms);
 
+  // Records a browser event for the pump and ends the loop's sleep for it.
+  void RecordAndWake(const WindowEvent& event);
   const IPictureDisp* HolderPicture(int number) override;
   void Present() override;
   void Resized() override { Fit(); }
   // A pointer or finger event at client pixel (x, y) of the canvas as it is now.
   WindowEvent PointerEvent(WindowEvent::Kind kind, int x, int y, double time) const;
   void Fit();  // the canvas to the page's room, at the scale that fits
-  void Repaint();
   void DrawView();
-  void DrawPicture();
+  void DrawPicture(const PagePicture* picture);
   void SwitchView(StereoView view);
 
   int scale_ = 1;
@@ -95,6 +99,11 @@ class PageForms final : public FormsCore {
   std::array<bool, kStereoViewCount> view_in_page_{};
   bool view_changed_ = false;
   std::array<PagePicture, kFrameCount> images_{};
+  // The picture the last pump found set, drawn in the next animation frame, and the one the
+  // canvas shows. The pump's, not the latest: at the start pace the next tick sets the next
+  // picture before the frame comes, and each picture must still reach the canvas.
+  const PagePicture* wanted_ = nullptr;
+  const PagePicture* drawn_ = nullptr;
   const PlayerVariables* watched_ = nullptr;  // Watch's; none: nothing is said
   bool reduced_motion_ = false;  // the browser asks for less motion: the start run is stopped
   int pumps_after_loading_ = 0;  // DoEvents since every frame is the page's, counted to 2

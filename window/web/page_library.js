@@ -290,4 +290,78 @@ mergeInto(LibraryManager.library, {
   radial_page_failed: function(line) {
     if (window.radialPage) radialPage.failed(UTF8ToString(line));
   },
+  // ---- The loop's sleep and the view's present ----------------------------------------------
+  // The loop sleeps (radial_page_sleep) until the page's input is recorded, the page is shown
+  // or hidden, a timer passes or the next animation frame comes; the view is drawn in an
+  // animation frame (radial_page_want_present), after the loop sleeping to that frame has run
+  // the ticks that fell due, so what the frame shows is the latest picture.
+  $RadialPageLoop__deps: ['$RadialPage'],
+  $RadialPageLoop: {
+    eventWaiting: false,  // an event came since the last pump
+    wake: null,           // ends the loop's sleep: wake(1) for an event, wake(0) otherwise
+    timer: 0,
+    wantsFrame: false,    // the loop sleeps to the next animation frame
+    wantsPresent: false,
+    frameRequested: false,
+    watchingVisibility: false,
+    // Ends the sleep, if the loop sleeps. Always from the browser's own task or frame: the
+    // loop resumes there, and no compiled code may be on the stack when it does.
+    end: function(byEvent) {
+      const wake = RadialPageLoop.wake;
+      if (!wake) return;
+      RadialPageLoop.wake = null;
+      RadialPageLoop.wantsFrame = false;
+      clearTimeout(RadialPageLoop.timer);
+      wake(byEvent);
+    },
+    noteEvent: function() {
+      RadialPageLoop.eventWaiting = true;
+      // Recorded inside a listener the program's code runs in: the sleep ends once it returns.
+      if (RadialPageLoop.wake) queueMicrotask(() => RadialPageLoop.end(1));
+    },
+    requestFrame: function() {
+      if (RadialPageLoop.frameRequested) return;
+      RadialPageLoop.frameRequested = true;
+      requestAnimationFrame(RadialPageLoop.onFrame);
+    },
+    onFrame: function() {
+      RadialPageLoop.frameRequested = false;
+      if (RadialPageLoop.wantsFrame) RadialPageLoop.end(0);
+      if (RadialPageLoop.wantsPresent && RadialPage.forms) {
+        RadialPageLoop.wantsPresent = false;
+        _radial_page_present(RadialPage.forms);
+      }
+    },
+  },
+
+  radial_page_sleep__deps: ['$RadialPageLoop', '$Asyncify'],
+  radial_page_sleep: function(timer, animationFrame) {
+    return Asyncify.handleSleep(wake => {
+      const loop = RadialPageLoop;
+      if (!loop.watchingVisibility) {
+        loop.watchingVisibility = true;
+        document.addEventListener('visibilitychange', () => loop.noteEvent());
+      }
+      loop.wake = wake;
+      if (timer >= 0) loop.timer = setTimeout(() => loop.end(0), timer);
+      if (animationFrame) {
+        loop.wantsFrame = true;
+        loop.requestFrame();
+      }
+    });
+  },
+
+  radial_page_note_event__deps: ['$RadialPageLoop'],
+  radial_page_note_event: function() { RadialPageLoop.noteEvent(); },
+  radial_page_event_waiting__deps: ['$RadialPageLoop'],
+  radial_page_event_waiting: function() { return RadialPageLoop.eventWaiting ? 1 : 0; },
+  radial_page_events_pumped__deps: ['$RadialPageLoop'],
+  radial_page_events_pumped: function() { RadialPageLoop.eventWaiting = false; },
+  radial_page_hidden: function() { return document.hidden ? 1 : 0; },
+
+  radial_page_want_present__deps: ['$RadialPageLoop'],
+  radial_page_want_present: function() {
+    RadialPageLoop.wantsPresent = true;
+    RadialPageLoop.requestFrame();
+  },
 });

@@ -36,14 +36,20 @@ void PageForms::Cls() {
   Damage();
 }
 
-// The picture set since the last time, or the whole canvas where it needs drawing.
+// The picture the pump found set, where it is not the one on the canvas, or the whole canvas
+// where it needs drawing, goes to the canvas in the browser's next animation frame, so at most
+// once a frame however often the loop pumps; a hidden page has no animation frames and draws
+// nothing until shown.
 void PageForms::Present() {
-  if (damaged() || PictureChanged()) Repaint();
+  wanted_ = PictureToShow<PagePicture>();
+  if (damaged() || wanted_ != drawn_) radial_page_want_present();
 }
 
-void PageForms::Repaint() {
+void PageForms::PresentInFrame() {
+  if (!damaged() && wanted_ == drawn_) return;
   if (damaged()) DrawView();
-  DrawPicture();
+  DrawPicture(wanted_);
+  drawn_ = wanted_;
   Presented();
 }
 
@@ -55,8 +61,7 @@ void PageForms::DrawView() {
 
 // The inner area: the picture at its own size from the inner top-left corner, clipped to the
 // inner area, on the background wherever the picture does not reach.
-void PageForms::DrawPicture() {
-  const PagePicture* picture = PictureToShow<PagePicture>();
+void PageForms::DrawPicture(const PagePicture* picture) {
   const int width = picture != nullptr ? std::min(picture->Width(), kVisibleInner.width) : 0;
   const int height = picture != nullptr ? std::min(picture->Height(), kVisibleInner.height) : 0;
   if (width < kVisibleInner.width || height < kVisibleInner.height) {
@@ -68,3 +73,7 @@ void PageForms::DrawPicture() {
 }
 
 }  // namespace radial
+
+extern "C" EMSCRIPTEN_KEEPALIVE void radial_page_present(void* forms) {
+  static_cast<radial::PageForms*>(forms)->PresentInFrame();
+}

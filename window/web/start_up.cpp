@@ -27,7 +27,7 @@ class PageLayer final : public StartedLayer {
   PageLayer(std::span<const EmbeddedFrame, kFrameCount> frames, PauseClock& clock)
       : main_thread_(clock),
         forms_(DecodeFramePixels(frames, PixelLayout::kRgba), main_thread_),
-        sleeper_(main_thread_, clock) {}
+        sleeper_(main_thread_, clock, forms_) {}
   Forms& forms() override { return forms_; }
   PauseSleeper& sleeper() override { return sleeper_; }
   void Activating(const PlayerVariables& variables) override { forms_.Watch(variables); }
