@@ -1,6 +1,8 @@
 // Painting Form1 in the page: the form's surface and the view's sunken edge when the whole
 // canvas needs drawing, and the frame holder's canvas drawn into the view's inner area in
 // blocks of the scale (the drawing itself is page_library.js's).
+#include <emscripten.h>
+
 #include <algorithm>
 
 #include "window/geometry.hpp"
