@@ -91,7 +91,7 @@ void Form1::RunUnseenTicks(std::chrono::nanoseconds tick, std::chrono::nanosecon
   const std::chrono::nanoseconds period = std::max(pause, kPauseStep);
   std::chrono::nanoseconds next_tick = tick + period;
   input_handled_ = false;
-  bool picture_unpumped = true;  // the last tick's frame has not been through a pump yet
+  bool picture_unpumped = true;  // the last tick's frame has not reached the screen yet
   for (;;) {
     const bool hidden = forms_.ViewHidden();
     const std::chrono::nanoseconds refresh = forms_.RefreshInterval();
@@ -117,7 +117,9 @@ void Form1::RunUnseenTicks(std::chrono::nanoseconds tick, std::chrono::nanosecon
     }
     if (event || picture_unpumped) {
       forms_.DoEvents();
-      picture_unpumped = false;
+      // A pump within a refresh that has had its present leaves the picture for the next one:
+      // that refresh is still woken for, also when the frame stands.
+      picture_unpumped = !forms_.PictureShown();
     }
   }
 }

@@ -80,6 +80,11 @@ class Forms {
   // tab in the background): a picture set then reaches no screen.
   virtual bool ViewHidden() { return false; }
 
+  // Whether the picture set is on the screen: false while it waits for the display's next
+  // refresh (a picture set in a refresh that has had its present goes out with a later pump),
+  // or while the view cannot be seen.
+  virtual bool PictureShown() { return true; }
+
   // Clears the window's own drawing surface behind the view.
   virtual void Cls() = 0;
 

@@ -27,6 +27,7 @@ class FormsCore : public Forms {
   // The refresh of the display the window is on, as the layer read it (SetRefreshInterval);
   // 60 a second until it does.
   std::chrono::nanoseconds RefreshInterval() final { return refresh_interval_; }
+  bool PictureShown() final { return !PictureChanged() && !damaged() && !ViewHidden(); }
 
  protected:
   FormsCore() = default;

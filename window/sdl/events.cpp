@@ -2,6 +2,7 @@
 // takes them from SDL's queue and has the forms core dispatch each, and the pause's gathering
 // of them into that queue.
 #include <SDL.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -87,8 +88,20 @@ void SdlForms::GatherEvents() {
 
 bool SdlForms::WaitForEvent(std::chrono::milliseconds longest) {
   QueueSignalledQuit();
-  // With no event to fill, SDL leaves the event in its queue for DoEvents.
-  return SDL_WaitEventTimeout(nullptr, static_cast<int>(longest.count())) == 1;
+  if (!x_descriptor_) {
+    // With no event to fill, SDL leaves the event in its queue for DoEvents.
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(longest.count())) == 1;
+  }
+  // Under X the wait is on the connection itself. SDL's own wait wakes itself with a message
+  // sent to the window over a second connection, which can reach the server after the window
+  // is gone at the end: an X error that would end the program with status 1.
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  pollfd connection{*x_descriptor_, POLLIN, 0};
+  if (poll(&connection, 1, static_cast<int>(longest.count())) <= 0) return false;
+  QueueSignalledQuit();
+  SDL_PumpEvents();
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 bool SdlForms::ViewHidden() {

@@ -190,6 +190,7 @@ SdlForms::SdlForms(const FrameSource& take_images, std::optional<int> scale) {
   // window manager, and under one that maps its frame later (fluxbox) X refuses the focus to
   // a window not yet viewable (RefusedFocusFilter makes such a refusal harmless).
   ReadRefreshInterval();
+  x_descriptor_ = XConnectionDescriptor(*window_);
   SDL_ShowWindow(window_.get());
   MarkStartup(StartupMark::kWindowShown);
   SDL_StartTextInput();

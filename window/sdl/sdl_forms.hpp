@@ -110,7 +110,8 @@ class SdlForms final : public FormsCore {
   SurfaceHandle canvas_;
   std::unique_ptr<WaylandPresenter> presenter_;
   FrameHolders images_;
-  SurfaceHandle form_surface_;  // Form1's own drawing surface, behind the view; Cls clears it
+  SurfaceHandle form_surface_;       // Form1's own drawing surface, behind the view; Cls clears it
+  std::optional<int> x_descriptor_;  // the X connection's, where the window is an X window
 };
 
 }  // namespace radial

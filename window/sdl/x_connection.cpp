@@ -51,6 +51,16 @@ std::optional<int> XWindowDepth(SDL_Window& window) {
   return attributes.depth;
 }
 
+std::optional<int> XConnectionDescriptor(SDL_Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
+      info.info.x11.display == nullptr) {
+    return std::nullopt;
+  }
+  return ConnectionNumber(info.info.x11.display);
+}
+
 XServerLossHandler::XServerLossHandler() {
   assert(!handler_installed && "one handler of a lost X server at a time");
   handler_before = XSetIOErrorHandler(EndOnLostServer);
