@@ -3,8 +3,10 @@
 // error, or memory definitely lost in radial's own code. What the libraries keep or leave is
 // suppressed in tests/e2e/valgrind.supp, each with why. Registered as the CTest `memcheck`.
 //
-// Under valgrind the program is many times slower: every step waits for what the screen shows
-// to change, with a limit generous even for that, never for a fixed time.
+// Under valgrind the program is many times slower: every step waits for the frame it must
+// bring (or, after a stop, for the screen to hold still), with a limit generous even for that.
+// A step that must change the screen starts from a standing animation: in a run the screen
+// changes anyway, and a key that stops a run may leave the frame it shows.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/fixture.hpp"
+#include "tests/e2e/harness/frames.hpp"
 #include "tests/e2e/harness/process.hpp"
 #include "tests/e2e/harness/x_server.hpp"
 #include "window/geometry.hpp"
@@ -27,36 +31,40 @@ namespace {
 
 // Any one wait: the program runs far slower under memcheck.
 constexpr std::chrono::milliseconds kValgrindLimit{300000};
+// Twenty ticks at the start pace, the slowest the script runs at: a screen that holds still
+// this long shows a standing animation, even when valgrind makes a tick late now and then.
+constexpr std::chrono::milliseconds kStillFor{2000};
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream file(path);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class Memcheck : public testing::Test {
+class Memcheck : public EndToEndTest {
  protected:
   void TearDown() override {
-    if (HasFailure()) std::cerr << "valgrind's log:\n" << ReadWhole(log_path_) << "\n";
+    EndToEndTest::TearDown();
     std::remove(log_path_.c_str());
   }
+  std::string FailureLog() override { return "valgrind's log:\n" + ReadWhole(log_path_) + "\n"; }
 
-  // The client area as captured now; nullopt while it cannot be captured.
-  std::optional<Capture> Shot() {
-    return CaptureWindow(x_, area_.window, kClientWidth, kClientHeight);
-  }
-
-  // Does `action`, then waits for the client area to show something else than before.
-  void Act(const std::string& what, const std::function<void()>& action) {
-    const std::optional<Capture> before = Shot();
+  // Does `action` on a standing animation and waits for the frame it must bring.
+  void Step(const std::string& what, const std::function<void()>& action, int from, int to) {
     action();
-    const bool changed = WaitUntil(
-        [&] {
-          const std::optional<Capture> now = Shot();
-          return now && (!before || now->pixels != before->pixels);
-        },
-        kValgrindLimit, std::chrono::milliseconds(50));
-    ASSERT_TRUE(changed) << "the screen did not change after: " << what;
-    ASSERT_TRUE(program_->Running()) << "the program died after: " << what;
+    ASSERT_EQ(screen_->WaitForChangeFrom(from, kValgrindLimit), to) << what;
+  }
+  // Does `action`, which starts a run, and waits for it to show another frame.
+  void Run(const std::string& what, const std::function<void()>& action) {
+    const int before = screen_->Look().frame;
+    action();
+    ASSERT_TRUE(screen_->WaitForChangeFrom(before, kValgrindLimit)) << "nothing ran after " << what;
+  }
+  // Does `action`, which stops the animation, and gives the frame it stands on.
+  int Stop(const std::string& what, const std::function<void()>& action) {
+    action();
+    const std::optional<int> still = screen_->WaitForStill(kStillFor, kValgrindLimit);
+    EXPECT_TRUE(still.has_value()) << "the animation did not stop after " << what;
+    return still.value_or(-1);
   }
 
   const std::string log_path_ =
@@ -65,7 +73,7 @@ class Memcheck : public testing::Test {
   XConnection x_{server_.display_name()};
   Xdotool input_{server_};
   std::optional<ChildProcess> program_;
-  WindowOnScreen area_;
+  std::optional<Screen> screen_;
 };
 
 TEST_F(Memcheck, AScriptedSessionIsClean) {
@@ -82,34 +90,48 @@ TEST_F(Memcheck, AScriptedSessionIsClean) {
       server_.ClientEnvironment());
   const std::optional<WindowOnScreen> area = WaitForWindow(x_, kCaption, kValgrindLimit);
   ASSERT_TRUE(area.has_value()) << "no window: " << program_->StandardError();
-  area_ = *area;
+  screen_.emplace(x_, frames(), *area);
+  const XWindowId window = area->window;
 
   const auto key = [&](const std::string& name) { return [&, name] { input_.Key(name); }; };
-  const auto move = [&](int x, int y) { return [&, x, y] { input_.MoveTo(area_.window, x, y); }; };
-  const auto nothing = [] {};
+  const auto keys = [&](const std::vector<std::string>& names) {
+    return [&, names] { input_.Keys(names); };
+  };
+  const auto move = [&](int x, int y) { return [&, x, y] { input_.MoveTo(window, x, y); }; };
 
-  // The start run ticks.
-  ASSERT_NO_FATAL_FAILURE(Act("the start run", nothing));
-  // The keyboard: runs, stops, steps, the keypad, and keys that are no command.
-  ASSERT_NO_FATAL_FAILURE(Act("plus", key("plus")));
-  ASSERT_NO_FATAL_FAILURE(Act("minus", key("minus")));
-  input_.Keys({"asterisk", "space", "a", "7", "Return", "Tab", "equal"});
-  ASSERT_NO_FATAL_FAILURE(Act("asterisk", key("asterisk")));
-  ASSERT_NO_FATAL_FAILURE(Act("slash", key("slash")));
-  ASSERT_NO_FATAL_FAILURE(Act("KP_Add", key("KP_Add")));
-  ASSERT_NO_FATAL_FAILURE(Act("KP_Multiply twice", [&] {
-    input_.Keys({"KP_Multiply", "KP_Multiply"});
-  }));
-  ASSERT_NO_FATAL_FAILURE(Act("KP_Subtract", key("KP_Subtract")));
-  // The pointer sets the pace, then a click switches to manual mode: moves step the frames.
-  ASSERT_NO_FATAL_FAILURE(Act("a move to (400, 300)", move(400, 300)));
-  ASSERT_NO_FATAL_FAILURE(Act("a move to (3, 3)", move(3, 3)));
+  // The main loop: a frame, then another (a key typed while the frames load is lost).
+  const std::optional<int> first = screen_->WaitForAnyFrame(kValgrindLimit);
+  ASSERT_TRUE(first.has_value()) << "no frame shown";
+  ASSERT_TRUE(screen_->WaitForChangeFrom(*first, kValgrindLimit)) << "the start run did not run";
+  // The keyboard: "*" stops the start run, then runs, stops and steps, from both keyboards,
+  // among keys that are no command.
+  int stood = Stop("asterisk in the start run", key("asterisk"));
+  ASSERT_NE(stood, -1);
+  ASSERT_NO_FATAL_FAILURE(Run("plus", key("plus")));
+  ASSERT_NO_FATAL_FAILURE(Run("minus", key("minus")));
+  stood = Stop("asterisk among keys that are no command",
+               keys({"asterisk", "space", "a", "7", "Return", "Tab", "equal"}));
+  ASSERT_NE(stood, -1);
+  ASSERT_NO_FATAL_FAILURE(Step("slash", key("slash"), stood, FrameAt(stood, -1)));
+  ASSERT_NO_FATAL_FAILURE(Step("asterisk", key("asterisk"), FrameAt(stood, -1), stood));
+  ASSERT_NO_FATAL_FAILURE(Run("KP_Add", key("KP_Add")));
+  stood = Stop("KP_Multiply twice", keys({"KP_Multiply", "KP_Multiply"}));
+  ASSERT_NE(stood, -1);
+  ASSERT_NO_FATAL_FAILURE(Run("KP_Subtract", key("KP_Subtract")));
+  // The pointer sets the pace of that backward run; a click switches to manual mode, where the
+  // first move stops the run and the later ones step the frames.
+  ASSERT_NO_FATAL_FAILURE(Run("a move to (400, 300)", move(400, 300)));
+  ASSERT_NO_FATAL_FAILURE(Run("a move to (3, 3)", move(3, 3)));
   input_.Click();
-  ASSERT_NO_FATAL_FAILURE(Act("a manual move down", move(200, 100)));
-  ASSERT_NO_FATAL_FAILURE(Act("a manual move further down", move(200, 250)));
-  ASSERT_NO_FATAL_FAILURE(Act("a manual move up", move(200, 40)));
-  input_.Click();  // back to normal mode: the run of before goes on
-  ASSERT_NO_FATAL_FAILURE(Act("the run after manual mode", nothing));
+  stood = Stop("a first manual move", move(200, 60));
+  ASSERT_NE(stood, -1);
+  ASSERT_NO_FATAL_FAILURE(Step("a manual move down", move(200, 100), stood, FrameAt(stood, 1)));
+  ASSERT_NO_FATAL_FAILURE(
+      Step("a manual move further down", move(200, 250), FrameAt(stood, 1), FrameAt(stood, 2)));
+  ASSERT_NO_FATAL_FAILURE(
+      Step("a manual move up", move(200, 40), FrameAt(stood, 2), FrameAt(stood, 1)));
+  // Back to normal mode: the backward run of before goes on.
+  ASSERT_NO_FATAL_FAILURE(Run("a click out of manual mode", [&] { input_.Click(); }));
 
   input_.Key("Escape");
   const std::optional<ExitStatus> status = program_->WaitForExit(kValgrindLimit);
