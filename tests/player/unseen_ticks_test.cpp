@@ -1,7 +1,8 @@
 // Ticks nobody would see one by one: many ticks applied at once against single ticks, and the
 // main loop that sleeps to the display's refresh or an input against the literal loop (one
 // tick, one pause, one pump, over and over) on an injected clock: the frame at every refresh
-// and at every picture set, what every input does, the end, and how seldom it wakes.
+// and at every picture set, a picture held over for the next refresh reaching the screen there,
+// what every input does, the end, and how seldom it wakes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,7 +168,13 @@ struct Timeline {
   const char* name;
   std::vector<std::pair<nanoseconds, fake::InputEvent>> events;
   std::vector<std::pair<nanoseconds, nanoseconds>> hidden = {};
+  std::vector<nanoseconds> unheard = {};  // window events no event procedure hears of
 };
+
+// The refresh at 200 ms and a little: a few steps and unheard events fall within the refresh
+// interval that begins there.
+constexpr nanoseconds kStepRefresh = 12 * kRefresh;
+constexpr nanoseconds InStepRefresh(milliseconds after) { return kStepRefresh + At(after); }
 
 const Timeline kTimelines[] = {
     {"runs", {}},
@@ -200,6 +207,16 @@ const Timeline kTimelines[] = {
     {"minimised",
      {{At(milliseconds(300)), fake::Key('-')}},
      {{At(milliseconds(120)), At(milliseconds(540))}}},
+    // The run stopped, then two steps within one refresh interval, each followed by an event
+    // only the window hears: the first step's picture goes out in the pump of the first such
+    // event, so the second step's, pumped by the second, waits for the next refresh although
+    // the frame then stands still.
+    {"held_over_step",
+     {{At(milliseconds(150)), fake::Key('*')},
+      {InStepRefresh(milliseconds(1)), fake::Key('*')},
+      {InStepRefresh(milliseconds(3)), fake::Key('*')}},
+     {},
+     {InStepRefresh(milliseconds(2)), InStepRefresh(milliseconds(4))}},
 };
 
 constexpr nanoseconds kRunFor = milliseconds(700);
@@ -225,6 +242,21 @@ bool HiddenAt(const Timeline& timeline, nanoseconds moment) {
   });
 }
 
+// The frame of the last of `record` (moment, frame) at or before `moment`; kNoPicture before
+// the first.
+int FrameAt(const std::vector<std::pair<nanoseconds, int>>& record, nanoseconds moment) {
+  int frame = fake::kNoPicture;
+  for (const auto& [at, shown] : record) {
+    if (at > moment) break;
+    frame = shown;
+  }
+  return frame;
+}
+
+// Whether ticks of pause count k come faster than the display refreshes: the loop then wakes
+// for the refreshes, not for the ticks.
+bool FasterThanTheDisplay(float k) { return PauseSteps(k) * kPauseStep < kRefresh; }
+
 TEST_P(AgainstTheLiteralLoop, ShowsTheSameFrameAtEveryRefreshAndEndsTheSame) {
   const Pace& pace = *GetParam().pace;
   const Timeline& timeline = *GetParam().timeline;
@@ -238,6 +270,7 @@ TEST_P(AgainstTheLiteralLoop, ShowsTheSameFrameAtEveryRefreshAndEndsTheSame) {
   forms.SetRefreshInterval(kRefresh);
   for (const auto& [moment, event] : events) forms.AtMoment(moment, event);
   for (const auto& [from, to] : timeline.hidden) forms.HiddenBetween(from, to);
+  for (const nanoseconds moment : timeline.unheard) forms.UnheardAt(moment);
   fake::FakePauseSleeper sleeper(clock);
   sleeper.WakeForEventsOf(forms);
   sleeper.StopAt(kRunFor);
@@ -246,6 +279,17 @@ TEST_P(AgainstTheLiteralLoop, ShowsTheSameFrameAtEveryRefreshAndEndsTheSame) {
     if (HiddenAt(timeline, clock.Current())) ++sleeps_while_hidden;
   });
   Form1 form(forms, clock, sleeper);
+  // Every pump that leaves the picture set for the next refresh, the view seen and the ticks
+  // faster than the display on both sides of the pump: (its moment, the frame left).
+  std::vector<std::pair<nanoseconds, int>> left_for_the_refresh;
+  bool fast_before_the_pump = false;
+  forms.OnPump([&](int) { fast_before_the_pump = FasterThanTheDisplay(form.variables().k); });
+  forms.AfterPumpEvents([&](int) {
+    if (fast_before_the_pump && FasterThanTheDisplay(form.variables().k) && !forms.ViewHidden() &&
+        !forms.PictureShown()) {
+      left_for_the_refresh.emplace_back(clock.Current(), forms.shown().back());
+    }
+  });
   const fake::RunEnd end = fake::RunFormActivate(form);
   const nanoseconds ended_at = clock.Current();
 
@@ -270,6 +314,18 @@ TEST_P(AgainstTheLiteralLoop, ShowsTheSameFrameAtEveryRefreshAndEndsTheSame) {
         << "at the refresh at " << refresh.count() << " ns";
   }
 
+  // A picture a pump left for the next refresh is on the screen at that refresh, unless the
+  // program set another by then: also when the frame stands still, no tick to come would show it.
+  for (const auto& [pumped, frame] : left_for_the_refresh) {
+    const nanoseconds refresh = NextRefresh(pumped, kRefresh);
+    if (refresh >= ended_at || HiddenAt(timeline, refresh) || FrameAt(shown, refresh) != frame) {
+      continue;
+    }
+    ASSERT_EQ(FrameAt(forms.screen_at(), refresh), frame)
+        << "left for the refresh at " << refresh.count() << " ns by the pump at " << pumped.count()
+        << " ns";
+  }
+
   // The end: Escape and a double-click end the program as the literal loop does, with every
   // variable as it left them, and at once.
   LiteralLoop to_the_end(events);
@@ -290,7 +346,7 @@ TEST_P(AgainstTheLiteralLoop, ShowsTheSameFrameAtEveryRefreshAndEndsTheSame) {
   // No waking per tick: a pump for each refresh, each input and each tick slow enough to be
   // seen, at most; hidden, a sleep for each input and each change of the view's visibility.
   const std::int64_t refreshes = ended_at / kRefresh + 1;
-  const auto inputs = static_cast<std::int64_t>(events.size());
+  const auto inputs = static_cast<std::int64_t>(events.size() + timeline.unheard.size());
   EXPECT_LE(forms.pumps(), fake::kLoadingPumps + 2 * refreshes + 3 * inputs + 3);
   EXPECT_LE(sleeps_while_hidden, 2 * inputs + 2);
 }

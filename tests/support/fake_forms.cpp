@@ -55,6 +55,11 @@ void FakeForms::AtMoment(std::chrono::nanoseconds moment, InputEvent event) {
   timed_.emplace_back(moment, event);
 }
 
+void FakeForms::UnheardAt(std::chrono::nanoseconds moment) {
+  assert((unheard_.empty() || unheard_.back() <= moment) && "unheard events in order");
+  unheard_.push_back(moment);
+}
+
 void FakeForms::HiddenBetween(std::chrono::nanoseconds from, std::chrono::nanoseconds to) {
   hidden_.emplace_back(from, to);
 }
@@ -71,6 +76,9 @@ bool FakeForms::ViewHidden() {
 std::chrono::nanoseconds FakeForms::NextWindowEvent(std::chrono::nanoseconds now) const {
   std::chrono::nanoseconds next = kNoWake;
   if (timed_delivered_ < timed_.size()) next = std::max(timed_[timed_delivered_].first, now);
+  if (unheard_taken_ < unheard_.size()) {
+    next = std::min(next, std::max(unheard_[unheard_taken_], now));
+  }
   for (const auto& [from, to] : hidden_) {
     if (from > now) next = std::min(next, from);
     if (to > now) next = std::min(next, to);
@@ -92,6 +100,7 @@ const IPictureDisp& FakeForms::ImagePicture(int number) {
 void FakeForms::SetPicture(const IPictureDisp* picture) {
   if (dispatching_) ++calls_from_handlers_;
   const int frame = FrameOf(picture);
+  picture_ = picture;
   shown_.push_back(frame);
   if (clock_ != nullptr) shown_at_.emplace_back(clock_->Current(), frame);
   log_.push_back(frame == kNoPicture ? std::string("show none") : "show " + std::to_string(frame));
@@ -107,6 +116,7 @@ void FakeForms::DoEvents() {
   const int pump = ++pumps_;
   log_.push_back("pump " + std::to_string(pump));
   for (const auto& observer : on_pump_) observer(pump);
+  Present();
 
   {
     // Cleared on every way out, End's exception included.
@@ -121,10 +131,43 @@ void FakeForms::DoEvents() {
            timed_[timed_delivered_].first <= clock_->Current()) {
       Deliver(timed_[timed_delivered_++].second, *events_);
     }
+    while (clock_ != nullptr && unheard_taken_ < unheard_.size() &&
+           unheard_[unheard_taken_] <= clock_->Current()) {
+      ++unheard_taken_;
+    }
   }
   for (const auto& observer : after_pump_events_) observer(pump);
 
   if (pump == stop_after_pump_) throw ScriptStopped{pump};
+}
+
+bool FakeForms::HiddenSinceLastPresent(std::chrono::nanoseconds now) const {
+  return std::any_of(hidden_.begin(), hidden_.end(), [&](const auto& span) {
+    return span.first <= now && span.second > last_present_;
+  });
+}
+
+void FakeForms::Present() {
+  if (ViewHidden()) return;
+  if (clock_ == nullptr) {  // no time: every pump presents
+    on_screen_ = picture_;
+    drawn_ = true;
+    return;
+  }
+  const std::chrono::nanoseconds now = clock_->Current();
+  const bool afresh = !drawn_ || HiddenSinceLastPresent(now);
+  if (!afresh && (picture_ == on_screen_ || !present_.MayPresent(now, refresh_interval_))) return;
+  on_screen_ = picture_;
+  drawn_ = true;
+  last_present_ = now;
+  present_.Presented(now);
+  screen_at_.emplace_back(now, FrameOf(picture_));
+}
+
+bool FakeForms::PictureShown() {
+  if (ViewHidden()) return false;
+  if (clock_ == nullptr) return drawn_ && picture_ == on_screen_;
+  return drawn_ && picture_ == on_screen_ && !HiddenSinceLastPresent(clock_->Current());
 }
 
 void Deliver(const InputEvent& event, FormEvents& events) {

@@ -1,9 +1,12 @@
 // The scripted fake of the forms run time, for the player's tests and the model check: twelve
 // fake frame pictures, a record of every picture shown, every pump and every holder taken, and
 // a script of input events that DoEvents replays through the attached event procedures, as the
-// real platform does. Also a counting fake of the pause clock, a sleeper on it, and a runner
-// that drives Form_Activate until the program ends or the script stops it. Its quiet sibling
-// for the allocation test and the benchmarks, which keeps no growing record, is quiet_forms.hpp.
+// real platform does. Its screen takes the picture set in a pump under the real layers' present
+// policy (window/present_policy.hpp): at most one present per refresh on the pause clock, a
+// picture set after it held over for a later pump. Also a counting fake of the pause clock, a
+// sleeper on it, and a runner that drives Form_Activate until the program ends or the script stops
+// it. Its quiet sibling for the allocation test and the benchmarks, which keeps no growing record,
+// is quiet_forms.hpp.
 #pragma once
 
 #include <chrono>
@@ -19,6 +22,7 @@
 #include "player/form.hpp"
 #include "player/forms.hpp"
 #include "window/geometry.hpp"
+#include "window/present_policy.hpp"
 
 namespace radial::fake {
 
@@ -89,8 +93,12 @@ class FakeForms final : public Forms {
   // Events on the pause clock (UseClock): `event` arrives at `moment` and is delivered by the
   // first pump at or after it, after those that arrived before it.
   void AtMoment(std::chrono::nanoseconds moment, InputEvent event);
-  // The display: the view's picture reaches the screen at most once every `interval` (0, the
-  // start: every picture set reaches it, so every tick is seen).
+  // A window event no event procedure hears of (a key released, the pointer leaving the
+  // window, the focus moving) arrives at `moment`: it wakes a sleeper that wakes for events and
+  // is taken by the next pump, nothing more.
+  void UnheardAt(std::chrono::nanoseconds moment);
+  // The display: the view's picture reaches the screen at most once in each `interval` on the
+  // pause clock (0, the start: every pump puts the picture set on the screen).
   void SetRefreshInterval(std::chrono::nanoseconds interval) { refresh_interval_ = interval; }
   // The view cannot be seen from `from` until `to` on the pause clock (minimised).
   void HiddenBetween(std::chrono::nanoseconds from, std::chrono::nanoseconds to);
@@ -117,6 +125,7 @@ class FakeForms final : public Forms {
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;
   std::chrono::nanoseconds RefreshInterval() override { return refresh_interval_; }
   bool ViewHidden() override;
+  bool PictureShown() override;
 
   // The first moment after `now` at which a window event comes (an event on the clock
   // arriving, the view hidden or shown again), or `now` itself while an event on the clock that
@@ -130,6 +139,11 @@ class FakeForms final : public Forms {
   // With a clock: every picture set, as (the clock's reading then, its frame).
   const std::vector<std::pair<std::chrono::nanoseconds, int>>& shown_at() const {
     return shown_at_;
+  }
+  // With a clock: every picture that reached the screen, as (the clock's reading then, its
+  // frame). The screen shows the last of them from that moment on.
+  const std::vector<std::pair<std::chrono::nanoseconds, int>>& screen_at() const {
+    return screen_at_;
   }
   // Everything in order: "take 3" (holder Image3's picture taken), "show 2", "show none",
   // "pump 4", "cls", "end", "error".
@@ -149,6 +163,12 @@ class FakeForms final : public Forms {
   }
 
  private:
+  // As a real layer's pump does first: the picture set goes to the screen unless the view
+  // cannot be seen or this refresh has had its present; a view that was hidden since its last
+  // present is drawn afresh at once, as the window shown again is.
+  void Present();
+  bool HiddenSinceLastPresent(std::chrono::nanoseconds now) const;
+
   std::vector<FakePicture> pictures_;  // frames 0 to 11, built once, never resized
   FormEvents* events_ = nullptr;
   std::multimap<int, InputEvent> script_;  // equal pumps keep the order they were added in
@@ -158,12 +178,20 @@ class FakeForms final : public Forms {
 
   std::vector<std::pair<std::chrono::nanoseconds, InputEvent>> timed_;  // in order of arrival
   std::size_t timed_delivered_ = 0;
+  std::vector<std::chrono::nanoseconds> unheard_;  // in order of arrival
+  std::size_t unheard_taken_ = 0;
   std::chrono::nanoseconds refresh_interval_{0};
   std::vector<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> hidden_;
   FakePauseClock* clock_ = nullptr;
 
   std::vector<int> shown_;
   std::vector<std::pair<std::chrono::nanoseconds, int>> shown_at_;
+  const IPictureDisp* picture_ = nullptr;    // as the program last set it
+  const IPictureDisp* on_screen_ = nullptr;  // as the screen shows it
+  bool drawn_ = false;                       // the screen has had a present
+  std::chrono::nanoseconds last_present_{0};
+  PresentPolicy present_;
+  std::vector<std::pair<std::chrono::nanoseconds, int>> screen_at_;
   std::vector<std::string> log_;
   int pumps_ = 0;
   bool ended_ = false;

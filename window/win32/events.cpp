@@ -38,6 +38,36 @@ WindowEvent Pointer(Kind kind, WPARAM wparam, LPARAM lparam, int clicks = 0, int
   return event;
 }
 
+// What each button message is: a press (a ...DBLCLK is the quick second press, as the class
+// has CS_DBLCLKS) or a release, and of which button. The record and the pointer's capture
+// both read it here.
+struct ButtonMessage {
+  UINT message;
+  Kind kind;
+  int clicks;
+  int button;
+};
+
+constexpr ButtonMessage kButtonMessages[] = {
+    {WM_LBUTTONDOWN, Kind::kPress, 1, kLeftButton},
+    {WM_LBUTTONDBLCLK, Kind::kPress, 2, kLeftButton},
+    {WM_LBUTTONUP, Kind::kRelease, 0, kLeftButton},
+    {WM_RBUTTONDOWN, Kind::kPress, 1, kRightButton},
+    {WM_RBUTTONDBLCLK, Kind::kPress, 2, kRightButton},
+    {WM_RBUTTONUP, Kind::kRelease, 0, kRightButton},
+    {WM_MBUTTONDOWN, Kind::kPress, 1, kMiddleButton},
+    {WM_MBUTTONDBLCLK, Kind::kPress, 2, kMiddleButton},
+    {WM_MBUTTONUP, Kind::kRelease, 0, kMiddleButton},
+};
+
+// The row of `message`, or nullptr for a message that is no button's.
+const ButtonMessage* ButtonMessageOf(UINT message) {
+  for (const ButtonMessage& row : kButtonMessages) {
+    if (row.message == message) return &row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::int16_t ButtonsHeld(WPARAM wparam) {
@@ -48,6 +78,11 @@ std::int16_t ButtonsHeld(WPARAM wparam) {
 }
 
 std::optional<WindowEvent> RecordMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  // Every button's presses and releases: any of them takes the pointer for the view or away
+  // from it (window/input.hpp); the left one's also make the clicks.
+  if (const ButtonMessage* row = ButtonMessageOf(message)) {
+    return Pointer(row->kind, wparam, lparam, row->clicks, row->button);
+  }
   switch (message) {
     case WM_CHAR: {
       // A UTF-16 unit: a character beyond the Basic Multilingual Plane comes as two messages,
@@ -59,27 +94,6 @@ std::optional<WindowEvent> RecordMessage(UINT message, WPARAM wparam, LPARAM lpa
     }
     case WM_MOUSEMOVE:
       return Pointer(Kind::kMove, wparam, lparam);
-    // Every button's presses and releases: any of them takes the pointer for the view or
-    // away from it (window/input.hpp); the left one's also make the clicks. The class has
-    // CS_DBLCLKS, so a ...DBLCLK comes in place of a quick second press.
-    case WM_LBUTTONDOWN:
-      return Pointer(Kind::kPress, wparam, lparam, 1, kLeftButton);
-    case WM_LBUTTONDBLCLK:
-      return Pointer(Kind::kPress, wparam, lparam, 2, kLeftButton);
-    case WM_LBUTTONUP:
-      return Pointer(Kind::kRelease, wparam, lparam, 0, kLeftButton);
-    case WM_RBUTTONDOWN:
-      return Pointer(Kind::kPress, wparam, lparam, 1, kRightButton);
-    case WM_RBUTTONDBLCLK:
-      return Pointer(Kind::kPress, wparam, lparam, 2, kRightButton);
-    case WM_RBUTTONUP:
-      return Pointer(Kind::kRelease, wparam, lparam, 0, kRightButton);
-    case WM_MBUTTONDOWN:
-      return Pointer(Kind::kPress, wparam, lparam, 1, kMiddleButton);
-    case WM_MBUTTONDBLCLK:
-      return Pointer(Kind::kPress, wparam, lparam, 2, kMiddleButton);
-    case WM_MBUTTONUP:
-      return Pointer(Kind::kRelease, wparam, lparam, 0, kMiddleButton);
     case WM_CAPTURECHANGED:
       return Of(Kind::kCaptureLost);
     case WM_CLOSE:  // the close box, Alt+F4 (through SC_CLOSE), or sent by anyone
@@ -129,25 +143,19 @@ LRESULT Win32Forms::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
     event->time = static_cast<std::uint32_t>(GetMessageTime());
     for (int repeat = RepeatsOf(message, lparam); repeat > 0; --repeat) Record(*event);
   }
+  if (const ButtonMessage* row = ButtonMessageOf(message)) {
+    // The first press of any button keeps the pointer's moves for the window until the last
+    // button is released, also outside it. Whether they are the view's is PointerCapture's to
+    // say (window/input.hpp).
+    const bool captured = GetCapture() == window_.get();
+    if (row->kind == Kind::kPress) {
+      if (!captured && ButtonsHeld(wparam) == row->button) SetCapture(window_.get());
+    } else if (captured && ButtonsHeld(wparam) == 0) {
+      ReleaseCapture();
+    }
+    return 0;
+  }
   switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-      // The first press of any button keeps the pointer's moves for the window until the last
-      // button is released, also outside it. Whether they are the view's is PointerCapture's
-      // to say (window/input.hpp).
-      if (GetCapture() != window_.get() && ButtonsHeld(wparam) == event->button) {
-        SetCapture(window_.get());
-      }
-      return 0;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-      if (ButtonsHeld(wparam) == 0 && GetCapture() == window_.get()) ReleaseCapture();
-      return 0;
     case WM_CLOSE:  // not DestroyWindow: the program ends through DoEvents, End and main
     case WM_ENDSESSION:
       return 0;
