@@ -332,13 +332,13 @@ TEST_F(Page, OnAPhoneFitsTheWidthAndDrawsSharpBlocksUprightAndOnItsSide) {
   }
 }
 
-// What reaches the screen at the device pixel ratios of common screens and zooms, in a wide
-// window and on the phone: the view as a whole number of device pixels a view pixel (as many
-// as the ratio asks for, as the desktop program takes a screen's density, or fewer where the
-// width is short), every view pixel as many device pixels as every other, the backing store
-// drawn one of its pixels to a device pixel. Where not even one device pixel a view pixel fits
-// (a phone's width at a ratio of 1 or 1.25), the view takes the width there is and the
-// browser shrinks it: nothing scrolls sideways.
+// What reaches the screen at the device pixel ratios of common screens and zooms (0.9 and 1.1
+// put the page's margin between two device pixels), in a wide window and on the phone: the view as
+// a whole number of device pixels a view pixel (as many as the ratio asks for, as the desktop
+// program takes a screen's density, or fewer where the width is short), every view pixel as many
+// device pixels as every other, the backing store drawn one of its pixels to a device pixel. Where
+// not even one device pixel a view pixel fits (a phone's width at a ratio of 1 or 1.25), the view
+// takes the width there is and the browser shrinks it: nothing scrolls sideways.
 struct DensityCase {
   const char* name;
   bool phone;
@@ -373,7 +373,8 @@ TEST_P(PageAtDensity, ShowsEveryViewPixelAsTheSameWholeBlockOfDevicePixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ratios, PageAtDensity,
-    testing::Values(DensityCase{"Wide1", false, 1.0, 1}, DensityCase{"Wide1_25", false, 1.25, 1},
+    testing::Values(DensityCase{"Wide0_9", false, 0.9, 1}, DensityCase{"Wide1", false, 1.0, 1},
+                    DensityCase{"Wide1_1", false, 1.1, 1}, DensityCase{"Wide1_25", false, 1.25, 1},
                     DensityCase{"Wide1_5", false, 1.5, 1}, DensityCase{"Wide1_75", false, 1.75, 2},
                     DensityCase{"Wide2", false, 2.0, 2}, DensityCase{"Wide3", false, 3.0, 3},
                     DensityCase{"Phone1", true, 1.0, 0}, DensityCase{"Phone1_25", true, 1.25, 0},

@@ -36,8 +36,8 @@ mergeInto(LibraryManager.library, {
     // pixels at or above that size, and a transform scales it down to exactly the device
     // pixels of its backing store: by the device pixels the browser says the box covers
     // (devicePixelContentBoxSize, Chromium's, where it agrees with the box and the ratio), else
-    // by the box's CSS size times the ratio. The pointer is mapped through the shown size
-    // (clientPoint), transform included.
+    // by the box's CSS size times the ratio, and then moved to begin on a whole device pixel.
+    // The pointer is mapped through the shown size and place (clientPoint), transform included.
     sizes: null,  // the ResizeObserver, once made
     asked: {width: 0, height: 0},  // the CSS size radial_page_size asked for
     // The device pixels the browser last said the box covers, and for which box and ratio.
@@ -56,18 +56,26 @@ mergeInto(LibraryManager.library, {
       style.width = width + 'px';
       style.height = height + 'px';
       style.maxWidth = whole ? 'none' : '';  // less than a CSS pixel over the room, never clamped
-      let across = width * ratio;
-      let down = height * ratio;
       const covered = RadialPage.covered;
-      if (covered.width === width && covered.height === height && covered.ratio === ratio &&
-          Math.abs(covered.across - across) <= 1 && Math.abs(covered.down - down) <= 1) {
-        across = covered.across;
-        down = covered.down;
-      }
-      const scaleX = whole ? canvas.width / across : 1;
-      const scaleY = whole ? canvas.height / down : 1;
+      const told = covered.width === width && covered.height === height &&
+                   covered.ratio === ratio && Math.abs(covered.across - width * ratio) <= 1 &&
+                   Math.abs(covered.down - height * ratio) <= 1;
+      const scaleX = whole ? canvas.width / (told ? covered.across : width * ratio) : 1;
+      const scaleY = whole ? canvas.height / (told ? covered.down : height * ratio) : 1;
+      // A browser that says which device pixels the box covers has put it on whole ones. Else
+      // it is moved to the next whole device pixel, where the page's margin puts it between two
+      // (16 CSS pixels at a zoom of 110% are 17.6 device pixels), as Chromium's emulated ratios
+      // need.
+      style.transform = '';
+      const box = canvas.getBoundingClientRect();
+      const left = (box.left + window.scrollX) * ratio;
+      const top = (box.top + window.scrollY) * ratio;
+      const right = whole && !told ? (Math.ceil(left - 1e-6) - left) / ratio : 0;
+      const lower = whole && !told ? (Math.ceil(top - 1e-6) - top) / ratio : 0;
+      const moved = right === 0 && lower === 0 ? '' : `translate(${right}px, ${lower}px) `;
+      const scaled = scaleX === 1 && scaleY === 1 ? '' : `scale(${scaleX}, ${scaleY})`;
       style.transformOrigin = '0 0';
-      style.transform = scaleX === 1 && scaleY === 1 ? '' : `scale(${scaleX}, ${scaleY})`;
+      style.transform = (moved + scaled).trim();
       RadialPage.watchDevicePixels();
     },
     watchDevicePixels: function() {
