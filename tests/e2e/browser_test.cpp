@@ -332,33 +332,24 @@ TEST_F(Page, OnAPhoneFitsTheWidthAndDrawsSharpBlocksUprightAndOnItsSide) {
   }
 }
 
-// What reaches the screen at the device pixel ratios of common screens and zooms, in a wide
-// window and on the phone: the view as a whole number of device pixels a view pixel (as many
-// as the ratio asks for, as the desktop program takes a screen's density, or fewer where the
-// width is short), every view pixel as many device pixels as every other, the backing store
-// drawn one of its pixels to a device pixel. Where not even one device pixel a view pixel fits
-// (a phone's width at a ratio of 1 or 1.25), the view takes the width there is and the
-// browser shrinks it: nothing scrolls sideways.
+// What reaches the screen at the device pixel ratios of common screens and zooms (0.9 and 1.1
+// put the page's margin between two device pixels), in a wide window and on the phone: the view as
+// a whole number of device pixels a view pixel (as many as the ratio asks for, as the desktop
+// program takes a screen's density, or fewer where the width is short), every view pixel as many
+// device pixels as every other, the backing store drawn one of its pixels to a device pixel. Where
+// not even one device pixel a view pixel fits (a phone's width at a ratio of 1 or 1.25), the view
+// takes the width there is and the browser shrinks it: nothing scrolls sideways.
 struct DensityCase {
   const char* name;
   bool phone;
   double ratio;
   int blocks;  // device pixels a view pixel; 0: none fits
-  // Where the page is known to fall short still: why (the case runs, and says so, skipped).
-  const char* known_fault = nullptr;
 };
-
-// Chromium (its emulated phone) draws a canvas whose CSS width is no whole number of layout
-// units short of its backing store by a device column: one column of view pixels is dropped.
-constexpr const char* kFractionalWidth =
-    "the view's CSS width (292.57 or 341.33 CSS pixels) is no whole number of Chromium's layout "
-    "units, and Chromium draws the canvas a device column short";
 
 class PageAtDensity : public Page, public testing::WithParamInterface<DensityCase> {};
 
 TEST_P(PageAtDensity, ShowsEveryViewPixelAsTheSameWholeBlockOfDevicePixels) {
   const DensityCase& density = GetParam();
-  if (density.known_fault != nullptr) GTEST_SKIP() << "known fault: " << density.known_fault;
   Open({.phone = density.phone, .ratio = density.ratio});
   if (!density.phone) page_.SetViewport({1600, 1000});
   ASSERT_TRUE(WaitForTheMainLoop()) << page_.ErrorLine();
@@ -382,15 +373,46 @@ TEST_P(PageAtDensity, ShowsEveryViewPixelAsTheSameWholeBlockOfDevicePixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ratios, PageAtDensity,
-    testing::Values(DensityCase{"Wide1", false, 1.0, 1}, DensityCase{"Wide1_25", false, 1.25, 1},
+    testing::Values(DensityCase{"Wide0_9", false, 0.9, 1}, DensityCase{"Wide1", false, 1.0, 1},
+                    DensityCase{"Wide1_1", false, 1.1, 1}, DensityCase{"Wide1_25", false, 1.25, 1},
                     DensityCase{"Wide1_5", false, 1.5, 1}, DensityCase{"Wide1_75", false, 1.75, 2},
                     DensityCase{"Wide2", false, 2.0, 2}, DensityCase{"Wide3", false, 3.0, 3},
                     DensityCase{"Phone1", true, 1.0, 0}, DensityCase{"Phone1_25", true, 1.25, 0},
-                    DensityCase{"Phone1_5", true, 1.5, 1},
-                    DensityCase{"Phone1_75", true, 1.75, 1, kFractionalWidth},
-                    DensityCase{"Phone2", true, 2.0, 1},
-                    DensityCase{"Phone3", true, 3.0, 2, kFractionalWidth}),
+                    DensityCase{"Phone1_5", true, 1.5, 1}, DensityCase{"Phone1_75", true, 1.75, 1},
+                    DensityCase{"Phone2", true, 2.0, 1}, DensityCase{"Phone3", true, 3.0, 2}),
     [](const testing::TestParamInfo<DensityCase>& info) { return std::string(info.param.name); });
+
+// Zoomed while it runs (the window's device pixels kept, the ratio and so the page's size in
+// CSS pixels changed), the page fits itself again: stopped on a frame in a wide window at a
+// ratio of 1, then zoomed in and out, the view shows as many device pixels a view pixel as the
+// new ratio asks for, every view pixel the same whole block on the screen, the same frame.
+TEST_F(Page, RefitsItsViewInWholeBlocksWhenZoomedWhileItRuns) {
+  Open();
+  page_.SetViewport({1600, 1000});
+  ASSERT_TRUE(WaitForTheMainLoop()) << page_.ErrorLine();
+  page_.Key("*");
+  const std::optional<int> stopped = screen_->WaitForStill(kStillSpan);
+  ASSERT_TRUE(stopped.has_value());
+  struct Zoomed {
+    double ratio;
+    int blocks;  // device pixels a view pixel
+  };
+  Screen in_blocks(page_.BlockLooks(*frames_));
+  for (const Zoomed zoomed : {Zoomed{2.0, 2}, Zoomed{1.75, 2}, Zoomed{1.25, 1}, Zoomed{3.0, 1}}) {
+    page_.Zoom(zoomed.ratio);
+    EXPECT_TRUE(WaitUntil([&] {
+      return page_.PageLayout().backing_width == zoomed.blocks * kClientWidth;
+    })) << "at "
+        << zoomed.ratio << " the backing store is " << page_.PageLayout().backing_width << " wide";
+    const BrowserPage::ScreenPixels shown = page_.ViewOnTheScreen();
+    EXPECT_EQ(shown.width, zoomed.blocks * kClientWidth) << "at " << zoomed.ratio;
+    EXPECT_EQ(shown.height, zoomed.blocks * kClientHeight) << "at " << zoomed.ratio;
+    EXPECT_EQ(shown.uneven_columns, 0) << "at " << zoomed.ratio;
+    EXPECT_EQ(shown.uneven_rows, 0) << "at " << zoomed.ratio;
+    EXPECT_EQ(shown.differing, 0) << "at " << zoomed.ratio;
+    EXPECT_EQ(in_blocks.WaitForStill(kStillSpan), stopped) << "at " << zoomed.ratio;
+  }
+}
 
 // The command buttons, by mouse on a desktop (a finger presses them on the phone: phone_test.cpp):
 // "*" stops the start run and steps, "/" steps back, "+" runs forward and "-" backward, Escape
@@ -433,22 +455,59 @@ TEST_F(Page, OpenedFromDiskRuns) {
   EXPECT_EQ(page_.ErrorLine(), "");
 }
 
-// After one visit the page opens with no network at all, plays, ends and starts again.
-TEST_F(Page, AfterOneVisitOpensAndStartsAgainOffline) {
+// One rule for where the program comes from: its script and WebAssembly beside the page only
+// where the page is served, over http or https; from any other address (a file, a phone's
+// content address, an extension's) the one script with everything inside, which needs nothing
+// fetched beside the page.
+TEST_F(Page, LoadsTheProgramsTwoFilesOnlyWhereServedOverHttpOrHttps) {
+  Open();
+  ASSERT_TRUE(screen_->WaitForAnyFrame().has_value()) << page_.ErrorLine();
+  struct Address {
+    const char* protocol;
+    bool served;
+  };
+  for (const Address address :
+       {Address{"http:", true}, Address{"https:", true}, Address{"file:", false},
+        Address{"content:", false}, Address{"blob:", false}, Address{"chrome-extension:", false},
+        Address{"ftp:", false}, Address{"httpx:", false}}) {
+    EXPECT_EQ(page_.ServedOver(address.protocol), address.served) << address.protocol;
+  }
+}
+
+// After one visit the page opens with no network, plays, ends and starts again: with the
+// network cut off, and with a network that takes the connection and never answers (a hotspot
+// whose uplink is gone), where the copy answers once the network has kept the page waiting a
+// few seconds.
+struct LostNetwork {
+  const char* name;
+  void (*lose)(BrowserPage& page, bool lost);
+};
+
+class PageWithoutANetwork : public Page, public testing::WithParamInterface<LostNetwork> {};
+
+TEST_P(PageWithoutANetwork, AfterOneVisitOpensAndStartsAgain) {
   Open();
   ASSERT_TRUE(WaitForTheMainLoop());
   ASSERT_TRUE(page_.KeptForOffline()) << "no service worker keeps the page";
-  page_.SetOffline(true);
+  GetParam().lose(page_, true);
   page_.Load();
-  page_.SetOffline(true);
-  ASSERT_TRUE(WaitForTheMainLoop()) << "the page does not open offline";
+  GetParam().lose(page_, true);  // a fresh tab: its own network cut off too
+  ASSERT_TRUE(WaitForTheMainLoop()) << "the page does not open: " << page_.ErrorLine();
   page_.Key("Escape");
   EXPECT_TRUE(WaitUntil([&] { return page_.Ended(); }));
   page_.StartAgain();
   EXPECT_FALSE(page_.Ended());
-  EXPECT_EQ(screen_->WatchChanges(4).size(), 4u) << "Start again does not play offline";
-  page_.SetOffline(false);
+  EXPECT_EQ(screen_->WatchChanges(4).size(), 4u) << "Start again does not play";
+  EXPECT_EQ(page_.ErrorLine(), "");
+  GetParam().lose(page_, false);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, PageWithoutANetwork,
+    testing::Values(
+        LostNetwork{"CutOff", [](BrowserPage& page, bool lost) { page.SetOffline(lost); }},
+        LostNetwork{"NeverAnswering", [](BrowserPage& page, bool lost) { page.SetSilent(lost); }}),
+    [](const testing::TestParamInfo<LostNetwork>& info) { return std::string(info.param.name); });
 
 // The state is said when a command changes it, once: a stop, a run each way, manual mode in
 // and out; the frames between say nothing more.

@@ -28,34 +28,77 @@ mergeInto(LibraryManager.library, {
       };
       watch();
     },
-    // The canvas's size in device pixels as the browser lays it out can differ from its CSS
-    // size times the ratio by a pixel (its layout rounds): where the browser tells it
-    // (devicePixelContentBoxSize), the CSS size is corrected until the backing store covers
-    // exactly the device pixels it is shown on, a backing-store pixel to a device pixel. Only
-    // a look at the size last set counts, and only a difference of a rounding: a browser whose
-    // figure is further off (an emulated ratio) is not followed.
+    // The canvas shown a backing-store pixel to a device pixel: the browser lays it out, and
+    // draws it, in whole CSS pixels or units of them (Chromium's layout units, 1/64; its
+    // emulated ratios draw the canvas as a layer of whole CSS pixels), so a CSS size of no
+    // whole number of device pixels (292.57 CSS pixels, 512 device pixels at a ratio of 1.75)
+    // is drawn a device column or row short or long. So the canvas's box is the whole CSS
+    // pixels at or above that size, and a transform scales it down to exactly the device
+    // pixels of its backing store: by the device pixels the browser says the box covers
+    // (devicePixelContentBoxSize, Chromium's, where it agrees with the box and the ratio), else
+    // by the box's CSS size times the ratio, and then moved to begin on a whole device pixel.
+    // The pointer is mapped through the shown size and place (clientPoint), transform included.
     sizes: null,  // the ResizeObserver, once made
-    asked: {width: 0, height: 0},  // the CSS size radial_page_size set
+    asked: {width: 0, height: 0},  // the CSS size radial_page_size asked for
+    // The device pixels the browser last said the box covers, and for which box and ratio.
+    covered: {across: 0, down: 0, width: 0, height: 0, ratio: 0},
+    showCanvas: function() {
+      const canvas = RadialPage.canvas;
+      const asked = RadialPage.asked;
+      const ratio = window.devicePixelRatio || 1;
+      const style = canvas.style;
+      // Only a view in whole device pixels a view pixel is fitted so: a view shrunk into the
+      // room there is keeps the room's size, and the browser shrinks it.
+      const whole = Math.abs(asked.width * ratio - canvas.width) < 0.01 &&
+                    Math.abs(asked.height * ratio - canvas.height) < 0.01;
+      const width = whole ? Math.ceil(asked.width - 1e-6) : asked.width;
+      const height = whole ? Math.ceil(asked.height - 1e-6) : asked.height;
+      style.width = width + 'px';
+      style.height = height + 'px';
+      style.maxWidth = whole ? 'none' : '';  // less than a CSS pixel over the room, never clamped
+      const covered = RadialPage.covered;
+      const told = covered.width === width && covered.height === height &&
+                   covered.ratio === ratio && Math.abs(covered.across - width * ratio) <= 1 &&
+                   Math.abs(covered.down - height * ratio) <= 1;
+      const scaleX = whole ? canvas.width / (told ? covered.across : width * ratio) : 1;
+      const scaleY = whole ? canvas.height / (told ? covered.down : height * ratio) : 1;
+      // A browser that says which device pixels the box covers has put it on whole ones. Else
+      // it is moved to the next whole device pixel, where the page's margin puts it between two
+      // (16 CSS pixels at a zoom of 110% are 17.6 device pixels), as Chromium's emulated ratios
+      // need.
+      style.transform = '';
+      const box = canvas.getBoundingClientRect();
+      const left = (box.left + window.scrollX) * ratio;
+      const top = (box.top + window.scrollY) * ratio;
+      const right = whole && !told ? (Math.ceil(left - 1e-6) - left) / ratio : 0;
+      const lower = whole && !told ? (Math.ceil(top - 1e-6) - top) / ratio : 0;
+      const moved = right === 0 && lower === 0 ? '' : `translate(${right}px, ${lower}px) `;
+      const scaled = scaleX === 1 && scaleY === 1 ? '' : `scale(${scaleX}, ${scaleY})`;
+      style.transformOrigin = '0 0';
+      style.transform = (moved + scaled).trim();
+      RadialPage.watchDevicePixels();
+    },
     watchDevicePixels: function() {
       if (RadialPage.sizes || typeof ResizeObserver === 'undefined') return;
       RadialPage.sizes = new ResizeObserver(entries => {
         const entry = entries[entries.length - 1];
         const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-        const canvas = RadialPage.canvas;
-        if (!box || Math.abs(entry.contentRect.width - parseFloat(canvas.style.width)) > 0.5) {
-          return;
+        if (!box) return;
+        const last = RadialPage.covered;
+        const covered = {across: box.inlineSize, down: box.blockSize,
+                         width: parseFloat(RadialPage.canvas.style.width),
+                         height: parseFloat(RadialPage.canvas.style.height),
+                         ratio: window.devicePixelRatio || 1};
+        RadialPage.covered = covered;
+        if (covered.across !== last.across || covered.down !== last.down ||
+            covered.ratio !== last.ratio) {
+          RadialPage.showCanvas();
         }
-        const across = canvas.width - box.inlineSize;
-        const down = canvas.height - box.blockSize;
-        if ((across === 0 && down === 0) || Math.abs(across) > 2 || Math.abs(down) > 2) return;
-        const ratio = window.devicePixelRatio || 1;
-        canvas.style.width = (RadialPage.asked.width + across / ratio) + 'px';
-        canvas.style.height = (RadialPage.asked.height + down / ratio) + 'px';
       });
       try {
         RadialPage.sizes.observe(RadialPage.canvas, {box: 'device-pixel-content-box'});
       } catch (error) {
-        RadialPage.sizes = null;  // a browser that cannot tell: the CSS size stays as set
+        RadialPage.sizes = null;  // a browser that cannot tell: the box's CSS size counts
       }
     },
     // A pointer event's position as the client pixel of the backing store it lies in: the
@@ -183,10 +226,8 @@ mergeInto(LibraryManager.library, {
     canvas.width = width;
     canvas.height = height;
     RadialPage.asked = {width: css_width, height: css_width * height / width};
-    canvas.style.width = RadialPage.asked.width + 'px';
-    canvas.style.height = RadialPage.asked.height + 'px';
     RadialPage.context.imageSmoothingEnabled = false;
-    RadialPage.watchDevicePixels();
+    RadialPage.showCanvas();
   },
 
   // The mouse event being dispatched (html5.h's callbacks run inside it), at the client pixel

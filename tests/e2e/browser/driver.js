@@ -11,6 +11,10 @@
 //                                 the system asking for less motion                 -> ok
 //   viewport <width> <height>     the tab's viewport resized, in CSS pixels, the page kept and
 //                                 laid out anew
+//   zoom <device pixel ratio>     the page kept and zoomed as the browser's zoom does: the
+//                                 tab's device pixel ratio made <ratio>, its viewport the same
+//                                 device pixels as before, so fewer or more CSS pixels (the
+//                                 puppeteer engines)
 //   title                         the <title> element's text, blanks kept as written -> ok <text>
 //   drawn                         whether the program has drawn on the canvas: its top-left
 //                                 pixel, the view's edge, is no longer black as on a new canvas
@@ -63,6 +67,12 @@
 // The page for everyone (the puppeteer engines; positions are the canvas's CSS pixels):
 //   load-file [<path>]            a fresh tab on index.html (or <path>) opened from disk, file://
 //   offline on|off                the network cut off (the tab's and the page's server's) or back
+//   silent on|off                 the page's server takes every connection and answers none (a
+//                                 network that connects but never answers), or answers again
+//   served <protocol>             whether the page takes an address of <protocol> ("http:",
+//                                 "content:") for a served one, loading the program's script
+//                                 and WebAssembly beside it, rather than the one script made for
+//                                 a page from disk (index.html's rule)              -> ok yes|no
 //   build                         the build the page is (index.html's), and the program's files
 //                                 it loaded, named for their build
 //                                 -> ok <build> <build>.js <build>.wasm ...
@@ -214,6 +224,20 @@ const kCommands = {
     // command returns after two.
     await session.Tab().Evaluate(
         'new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
+    return '';
+  },
+
+  // Chromium's emulated ratio, changed alone, fires neither a resize nor a change of the
+  // page's media queries (a real one does); the zoom changes the page's size too, as a real
+  // zoom does.
+  async zoom(session, ratio) {
+    if (!(Number(ratio) > 0)) throw new Error('not a device pixel ratio');
+    const tab = session.Tab();
+    const {width, height} = session.Page().viewport();
+    const was = tab.ratio;
+    tab.ratio = Number(ratio);
+    await tab.Resize(Math.round(width * was / tab.ratio), Math.round(height * was / tab.ratio));
+    await Settled(session);
     return '';
   },
 
@@ -425,6 +449,19 @@ const kCommands = {
     session.files.SetOffline(state === 'on');
     await session.Page().setOfflineMode(state === 'on');
     return '';
+  },
+
+  silent(session, state) {
+    if (state !== 'on' && state !== 'off') throw new Error('silent takes on or off');
+    session.files.SetSilent(state === 'on');
+    return '';
+  },
+
+  async served(session, protocol) {
+    if (!protocol) throw new Error('served needs a protocol');
+    const served = await session.Tab().Evaluate(
+        `radialPage.served(${JSON.stringify(String(protocol))})`);
+    return served ? 'yes' : 'no';
   },
 
   build(session) {

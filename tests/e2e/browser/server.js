@@ -1,7 +1,8 @@
 // The page's file server for the browser driver and the page's figures: a tiny static file
 // server on the loopback address, as any would serve the page, with the switches the tests
-// need: the network cut off, a file withheld or another in its place, the folder served changed
-// (a new build put on the server), and ordinary caching headers in place of `no-store`.
+// need: the network cut off, a network that connects and never answers, a file withheld or
+// another in its place, the folder served changed (a new build put on the server), and ordinary
+// caching headers in place of `no-store`.
 'use strict';
 
 const crypto = require('crypto');
@@ -29,6 +30,8 @@ function Serve(folder, {head = '', caching = 'none'} = {}) {
   let root = path.resolve(folder);
   let upload = null;
   let offline = false;
+  let silent = false;
+  const held = new Set();  // the requests a silent server holds open, unanswered
   const replaced = new Map();  // a file's name in the folder: the file served for it, or null
   const sockets = new Set();
   const server = http.createServer((request, response) => {
@@ -40,6 +43,11 @@ function Serve(folder, {head = '', caching = 'none'} = {}) {
         if (upload) upload(Buffer.concat(chunks));
         upload = null;
       });
+      return;
+    }
+    if (silent) {
+      held.add(response);
+      response.on('close', () => held.delete(response));
       return;
     }
     let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -104,6 +112,15 @@ function Serve(folder, {head = '', caching = 'none'} = {}) {
           offline = state;
           if (offline) for (const socket of sockets) socket.destroy();
         },
+        // A network that connects but never answers (a hotspot whose uplink is gone): every
+        // request is taken and held open. Ended, the requests held are dropped.
+        SetSilent(state) {
+          silent = state;
+          if (!silent) {
+            for (const response of held) response.destroy();
+            held.clear();
+          }
+        },
         // The file at `name` (relative to the folder) answered from now on with the file at
         // path `other`, or 404 when `other` is null.
         Replace(name, other) {
@@ -114,6 +131,7 @@ function Serve(folder, {head = '', caching = 'none'} = {}) {
           root = path.resolve(other);
         },
         Close() {
+          for (const response of held) response.destroy();
           server.close();
           for (const socket of sockets) socket.destroy();
         },

@@ -133,6 +133,12 @@ void BrowserPage::SetViewport(ScreenSize css_pixels) {
   Command("viewport " + std::to_string(css_pixels.width) + " " + std::to_string(css_pixels.height));
 }
 
+void BrowserPage::Zoom(double ratio) {
+  std::ostringstream command;
+  command << "zoom " << ratio;
+  Command(command.str());
+}
+
 std::string BrowserPage::Title() { return Command("title"); }
 
 std::optional<ScreenSize> BrowserPage::CanvasSize() {
@@ -313,6 +319,12 @@ void BrowserPage::Drag(int x0, int y0, int x1, int y1, int steps) {
 }
 
 void BrowserPage::SetOffline(bool offline) { Command(offline ? "offline on" : "offline off"); }
+
+bool BrowserPage::ServedOver(std::string_view protocol) {
+  return Command("served " + std::string(protocol)) == "yes";
+}
+
+void BrowserPage::SetSilent(bool silent) { Command(silent ? "silent on" : "silent off"); }
 
 void BrowserPage::ReplaceFile(std::string_view file, const std::string& with) {
   Command("replace " + std::string(file) + (with.empty() ? "" : " " + with));

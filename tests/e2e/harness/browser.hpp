@@ -85,6 +85,9 @@ class BrowserPage {
   void Load(const PageTab& tab = {});
   // The tab's viewport resized, the page as it is.
   void SetViewport(ScreenSize css_pixels);
+  // The page zoomed as the browser's zoom does: the device pixel ratio made `ratio`, the
+  // viewport the same device pixels in CSS pixels of that ratio.
+  void Zoom(double ratio);
   // The <title> element's text, with its blanks as written.
   std::string Title();
   // The canvas's size on the page in CSS pixels (PageLayout); nullopt when it is no whole
@@ -182,8 +185,15 @@ class BrowserPage {
   void LoadFromDisk(std::string_view path = "index.html");
   // A finger down at (x0, y0), moved to (x1, y1) in `steps` even moves, lifted.
   void Drag(int x0, int y0, int x1, int y1, int steps);
+  // Whether the page takes an address of `protocol` ("http:", "content:") for a served one,
+  // loading the program's two files beside it, rather than the one script made for a page
+  // from disk.
+  bool ServedOver(std::string_view protocol);
   // The network cut off (the tab's and the server's), or back.
   void SetOffline(bool offline);
+  // The server takes every connection and answers nothing (a network that connects but never
+  // answers), or answers again.
+  void SetSilent(bool silent);
   // The server answers for `file` of the page's folder with the file at path `with` from now
   // on, or 404 when `with` is empty.
   void ReplaceFile(std::string_view file, const std::string& with = "");
