@@ -15,62 +15,16 @@
 //     before=/path/to/an/older/build-web after=build-web
 'use strict';
 
-const {execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {LaunchChromium} = require('../tests/e2e/browser/chromium');
 const {Serve} = require('../tests/e2e/browser/server');
+const {CpuShares, FrameNames, kFramesFolder, MakeGif, Median, Sleep} = require('./chromium_share');
 
 const kRounds = 3;
 const kSettleMs = 3000;
 const kSpanMs = 8000;
-
-const Median = values => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-};
-const Sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-
-function CpuNanoseconds(pid) {
-  let total = 0;
-  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
-    try {
-      total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
-    } catch (error) {
-      // a thread that ended between the listing and the reading
-    }
-  }
-  return total;
-}
-
-// All of Chromium's processes over `span` ms, as a share of one core.
-async function ChromiumShare(browser, span) {
-  const session = await browser.target().createCDPSession();
-  const {processInfo} = await session.send('SystemInfo.getProcessInfo');
-  await session.detach();
-  const Read = () => new Map(processInfo.flatMap(info => {
-    try {
-      return [[info.id, CpuNanoseconds(info.id)]];
-    } catch (error) {
-      return [];
-    }
-  }));
-  const before = Read();
-  const start = process.hrtime.bigint();
-  await Sleep(span);
-  const after = Read();
-  const wall = Number(process.hrtime.bigint() - start);
-  let all = 0;
-  for (const [id, spent] of after) {
-    if (before.has(id)) all += spent - before.get(id);
-  }
-  return all / wall;
-}
-
-const kFramesFolder = path.resolve(__dirname, '../../../frames');
-const FrameNames = () =>
-  fs.readdirSync(kFramesFolder).filter(name => /^frame\d+\.jpg$/.test(name)).sort();
 
 // The plainest page that draws the frames: each animation frame draws the next of them into a
 // canvas the size of a frame.
@@ -100,9 +54,7 @@ Promise.all(names.map(name => {
 }
 
 function MakeGifPage(folder) {
-  execFileSync('convert', ['-delay', '10', '-loop', '0',
-                           ...FrameNames().map(name => path.join(kFramesFolder, name)),
-                           path.join(folder, 'radial.gif')]);
+  MakeGif(path.join(folder, 'radial.gif'));
   fs.writeFileSync(path.join(folder, 'gif.html'),
                    '<!DOCTYPE html><html><head><meta charset="utf-8"><title>GIF</title></head>' +
                    '<body><img src="radial.gif" width="512" height="384" alt=""></body></html>');
@@ -157,7 +109,7 @@ async function Main() {
   for (let round = 0; round < kRounds; ++round) {
     for (const [name, open] of turns) {
       const tabs = await open();
-      shares.get(name).push(await ChromiumShare(browser, kSpanMs));
+      shares.get(name).push((await CpuShares(browser, kSpanMs)).all);
       for (const tab of tabs) await tab.close();
     }
   }
