@@ -603,7 +603,7 @@ const kCommands = {
       // A ring is an outline, or a shadow spread around the element (the view's, which lies
       // under its canvas).
       const outline = style && style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 1;
-      const shadow = style && /(^|,)\s*(rgba?\([^)]*\)\s*)?0px 0px 0px [1-9]/.test(style.boxShadow);
+      const shadow = style && / 0px 0px 0px [1-9]/.test(style.boxShadow);
       const ring = focused && focused.matches(':focus-visible') && (outline || shadow);
       return name + ' ' + (ring ? 'yes' : 'no');
     })()`);
