@@ -7,7 +7,9 @@
 //     animation frame;
 //   - each page given, the pointer resting on the view and then its tab hidden behind
 //     another, against a visible animated GIF of the same twelve frames at 100 ms a frame
-//     (made here with ImageMagick's convert).
+//     (made here with ImageMagick's convert);
+//   - once more each visible page but the GIF, traced: how many quads the display compositor
+//     draws for each frame it shows (QuadsPerFrame).
 // Medians of the turns; the machine is shared, so read them as such. Each page is a folder
 // scripts/web.sh built, named by a label:
 //
@@ -25,6 +27,19 @@ const {CpuShares, FrameNames, kFramesFolder, MakeGif, Median, Sleep} = require('
 const kRounds = 3;
 const kSettleMs = 3000;
 const kSpanMs = 8000;
+const kTraceMs = 3000;
+
+// What the display compositor draws for each frame it shows, over `span` ms of Chromium's
+// trace: the quads (a layer's tile or texture, each clipped to what changed) it draws a frame.
+// The plain canvas page draws one, the canvas; anything over the view, or a layer under it
+// that is not one colour, adds its own to every frame.
+async function QuadsPerFrame(tab, span) {
+  await tab.tracing.start({categories: ['viz']});
+  await Sleep(span);
+  const {traceEvents} = JSON.parse((await tab.tracing.stop()).toString());
+  const Count = name => traceEvents.filter(event => event.name === name && event.ph === 'X').length;
+  return Count('SoftwareRenderer::DoDrawQuad') / Math.max(1, Count('Display::DrawAndSwap'));
+}
 
 // The plainest page that draws the frames: each animation frame draws the next of them into a
 // canvas the size of a frame.
@@ -113,6 +128,14 @@ async function Main() {
       for (const tab of tabs) await tab.close();
     }
   }
+  // Once more each visible turn but the GIF's, traced.
+  const quads = new Map();
+  for (const [name, open] of turns) {
+    if (name.endsWith('hidden') || name.includes('GIF')) continue;
+    const tabs = await open();
+    quads.set(name, await QuadsPerFrame(tabs[0], kTraceMs));
+    for (const tab of tabs) await tab.close();
+  }
   await chromium.Close();
   for (const page of pages) page.served.server.close();
   plain.server.close();
@@ -126,7 +149,8 @@ async function Main() {
     const against = name.endsWith('hidden') ? ['GIF', gif] : ['canvas', canvas];
     lines.push(`${name}: all of Chromium ${(100 * median(name)).toFixed(2)} % of a core; ` +
                `over the ${against[0]}: ${(median(name) / against[1]).toFixed(2)} ` +
-               `(${shares.get(name).map(share => (100 * share).toFixed(1)).join(', ')})`);
+               `(${shares.get(name).map(share => (100 * share).toFixed(1)).join(', ')})` +
+               (quads.has(name) ? `; quads drawn a frame: ${quads.get(name).toFixed(2)}` : ''));
   }
   process.stdout.write(lines.join('\n') + '\n');
 }
