@@ -36,7 +36,7 @@ const kTraceMs = 3000;
 async function QuadsPerFrame(tab, span) {
   await tab.tracing.start({categories: ['viz']});
   await Sleep(span);
-  const {traceEvents} = JSON.parse((await tab.tracing.stop()).toString());
+  const {traceEvents} = JSON.parse(Buffer.from(await tab.tracing.stop()).toString('utf8'));
   const Count = name => traceEvents.filter(event => event.name === name && event.ph === 'X').length;
   return Count('SoftwareRenderer::DoDrawQuad') / Math.max(1, Count('Display::DrawAndSwap'));
 }
