@@ -18,12 +18,12 @@
 //   NODE_PATH=build-web/driver/node_modules node bench/figures.js build-web
 'use strict';
 
-const {execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const {LaunchChromium} = require('../tests/e2e/browser/chromium');
+const {CpuShares, MakeGif, Median, Sleep} = require('./chromium_share');
 const {Serve} = require('../tests/e2e/browser/server');
 
 const kLoads = 7;
@@ -33,12 +33,6 @@ const kPeriods = 100;
 const kRounds = 5;
 const kTurnSpanMs = 10000;
 const kSettleMs = 5000;
-
-const Median = values => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-};
-const Sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // Every draw of a frame onto the canvas, timed on the page's clock (0: navigation start).
 function RecordShows() {
@@ -55,20 +49,6 @@ function RecordShows() {
   };
 }
 
-// Time on a CPU, in nanoseconds, of every thread of process `pid` (its scheduler statistics,
-// which count in nanoseconds where /proc/<pid>/stat counts in ticks of 10 ms).
-function CpuNanoseconds(pid) {
-  let total = 0;
-  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
-    try {
-      total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
-    } catch (error) {
-      // a thread that ended between the listing and the reading
-    }
-  }
-  return total;
-}
-
 // The browser's frames that carry a change of the view: requestAnimationFrame's time of each
 // frame drawn after the program drew on the canvas (RecordShows marks it).
 function RecordScreenFrames() {
@@ -81,55 +61,15 @@ function RecordScreenFrames() {
   requestAnimationFrame(Watch);
 }
 
-// The animated GIF of the twelve frames, 100 ms each, looping, and a page that shows it as the
-// page shows its view, in a folder of its own.
-function MakeGifPage(framesFolder) {
+// A page that shows the animated GIF of the twelve frames as the page shows its view, in a
+// folder of its own.
+function MakeGifPage() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'radial-gif-'));
-  const frames = fs.readdirSync(framesFolder).filter(name => /^frame\d+\.jpg$/.test(name)).sort();
-  execFileSync('convert', ['-delay', '10', '-loop', '0',
-                           ...frames.map(name => path.join(framesFolder, name)),
-                           path.join(folder, 'radial.gif')]);
+  MakeGif(path.join(folder, 'radial.gif'));
   fs.writeFileSync(path.join(folder, 'index.html'),
                    '<!DOCTYPE html><html><head><meta charset="utf-8"><title>GIF</title></head>' +
                    '<body><img src="radial.gif" width="512" height="384" alt=""></body></html>');
   return folder;
-}
-
-async function ChromiumProcesses(browser) {
-  const session = await browser.target().createCDPSession();
-  const {processInfo} = await session.send('SystemInfo.getProcessInfo');
-  await session.detach();
-  return processInfo;
-}
-
-// The share of a core over `span` ms: the renderers' (with one tab open, the tab's), and all
-// Chromium processes' together. Only processes alive at both ends count: a closed tab's
-// renderer still ending at the start would otherwise count against the span.
-async function CpuShares(browser, span) {
-  const Read = ids => new Map(ids.flatMap(id => {
-    try {
-      return [[id, CpuNanoseconds(id)]];
-    } catch (error) {
-      return [];
-    }
-  }));
-  const processes = await ChromiumProcesses(browser);
-  const renderers =
-      new Set(processes.filter(info => info.type === 'renderer').map(info => info.id));
-  const ids = processes.map(info => info.id);
-  const before = Read(ids);
-  const start = process.hrtime.bigint();
-  await Sleep(span);
-  const after = Read(ids);
-  const wall = Number(process.hrtime.bigint() - start);
-  let renderer = 0;
-  let all = 0;
-  for (const [id, spent] of after) {
-    if (!before.has(id)) continue;
-    all += spent - before.get(id);
-    if (renderers.has(id)) renderer += spent - before.get(id);
-  }
-  return {renderer: renderer / wall, all: all / wall};
 }
 
 async function Main() {
@@ -176,7 +116,7 @@ async function Main() {
   await page.close();
 
   // ---- The page against the GIF, a fresh tab a turn, the turns alternating ----
-  const gifFolder = MakeGifPage(path.resolve(__dirname, '../../../frames'));
+  const gifFolder = MakeGifPage();
   const gifServer = await Serve(gifFolder);
   for (const open of await browser.pages()) await open.close();
   const turns = {

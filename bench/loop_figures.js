@@ -7,7 +7,9 @@
 //     animation frame;
 //   - each page given, the pointer resting on the view and then its tab hidden behind
 //     another, against a visible animated GIF of the same twelve frames at 100 ms a frame
-//     (made here with ImageMagick's convert).
+//     (made here with ImageMagick's convert);
+//   - once more each visible page but the GIF, traced: how many quads the display compositor
+//     draws for each frame it shows (QuadsPerFrame).
 // Medians of the turns; the machine is shared, so read them as such. Each page is a folder
 // scripts/web.sh built, named by a label:
 //
@@ -15,62 +17,29 @@
 //     before=/path/to/an/older/build-web after=build-web
 'use strict';
 
-const {execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {LaunchChromium} = require('../tests/e2e/browser/chromium');
 const {Serve} = require('../tests/e2e/browser/server');
+const {CpuShares, FrameNames, kFramesFolder, MakeGif, Median, Sleep} = require('./chromium_share');
 
 const kRounds = 3;
 const kSettleMs = 3000;
 const kSpanMs = 8000;
+const kTraceMs = 3000;
 
-const Median = values => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-};
-const Sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-
-function CpuNanoseconds(pid) {
-  let total = 0;
-  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
-    try {
-      total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
-    } catch (error) {
-      // a thread that ended between the listing and the reading
-    }
-  }
-  return total;
-}
-
-// All of Chromium's processes over `span` ms, as a share of one core.
-async function ChromiumShare(browser, span) {
-  const session = await browser.target().createCDPSession();
-  const {processInfo} = await session.send('SystemInfo.getProcessInfo');
-  await session.detach();
-  const Read = () => new Map(processInfo.flatMap(info => {
-    try {
-      return [[info.id, CpuNanoseconds(info.id)]];
-    } catch (error) {
-      return [];
-    }
-  }));
-  const before = Read();
-  const start = process.hrtime.bigint();
+// What the display compositor draws for each frame it shows, over `span` ms of Chromium's
+// trace: the quads (a layer's tile or texture, each clipped to what changed) it draws a frame.
+// The plain canvas page draws one, the canvas; anything over the view, or a layer under it
+// that is not one colour, adds its own to every frame.
+async function QuadsPerFrame(tab, span) {
+  await tab.tracing.start({categories: ['viz']});
   await Sleep(span);
-  const after = Read();
-  const wall = Number(process.hrtime.bigint() - start);
-  let all = 0;
-  for (const [id, spent] of after) {
-    if (before.has(id)) all += spent - before.get(id);
-  }
-  return all / wall;
+  const {traceEvents} = JSON.parse(Buffer.from(await tab.tracing.stop()).toString('utf8'));
+  const Count = name => traceEvents.filter(event => event.name === name && event.ph === 'X').length;
+  return Count('SoftwareRenderer::DoDrawQuad') / Math.max(1, Count('Display::DrawAndSwap'));
 }
-
-const kFramesFolder = path.resolve(__dirname, '../../../frames');
-const FrameNames = () =>
-  fs.readdirSync(kFramesFolder).filter(name => /^frame\d+\.jpg$/.test(name)).sort();
 
 // The plainest page that draws the frames: each animation frame draws the next of them into a
 // canvas the size of a frame.
@@ -100,9 +69,7 @@ Promise.all(names.map(name => {
 }
 
 function MakeGifPage(folder) {
-  execFileSync('convert', ['-delay', '10', '-loop', '0',
-                           ...FrameNames().map(name => path.join(kFramesFolder, name)),
-                           path.join(folder, 'radial.gif')]);
+  MakeGif(path.join(folder, 'radial.gif'));
   fs.writeFileSync(path.join(folder, 'gif.html'),
                    '<!DOCTYPE html><html><head><meta charset="utf-8"><title>GIF</title></head>' +
                    '<body><img src="radial.gif" width="512" height="384" alt=""></body></html>');
@@ -157,9 +124,17 @@ async function Main() {
   for (let round = 0; round < kRounds; ++round) {
     for (const [name, open] of turns) {
       const tabs = await open();
-      shares.get(name).push(await ChromiumShare(browser, kSpanMs));
+      shares.get(name).push((await CpuShares(browser, kSpanMs)).all);
       for (const tab of tabs) await tab.close();
     }
+  }
+  // Once more each visible turn but the GIF's, traced.
+  const quads = new Map();
+  for (const [name, open] of turns) {
+    if (name.endsWith('hidden') || name.includes('GIF')) continue;
+    const tabs = await open();
+    quads.set(name, await QuadsPerFrame(tabs[0], kTraceMs));
+    for (const tab of tabs) await tab.close();
   }
   await chromium.Close();
   for (const page of pages) page.served.server.close();
@@ -174,7 +149,8 @@ async function Main() {
     const against = name.endsWith('hidden') ? ['GIF', gif] : ['canvas', canvas];
     lines.push(`${name}: all of Chromium ${(100 * median(name)).toFixed(2)} % of a core; ` +
                `over the ${against[0]}: ${(median(name) / against[1]).toFixed(2)} ` +
-               `(${shares.get(name).map(share => (100 * share).toFixed(1)).join(', ')})`);
+               `(${shares.get(name).map(share => (100 * share).toFixed(1)).join(', ')})` +
+               (quads.has(name) ? `; quads drawn a frame: ${quads.get(name).toFixed(2)}` : ''));
   }
   process.stdout.write(lines.join('\n') + '\n');
 }

@@ -99,7 +99,8 @@
 //   live <id>                     the live region around element <id>: its role and aria-live
 //                                                                                    -> ok <role> <live>
 //   focus                         the focused element's id (or its tag) and whether it shows a
-//                                 focus ring (:focus-visible, an outline)            -> ok <id> yes|no
+//                                 focus ring (:focus-visible, an outline or a spread
+//                                 shadow)                                            -> ok <id> yes|no
 //   click-text                    the mouse clicked on the page's text beside the controls,
 //                                 which moves the focus off the view
 //
@@ -636,8 +637,11 @@ const kCommands = {
       const focused = document.activeElement;
       const name = focused ? (focused.id || focused.tagName.toLowerCase()) : 'none';
       const style = focused ? getComputedStyle(focused) : null;
-      const ring = focused && focused.matches(':focus-visible') && style.outlineStyle !== 'none' &&
-                   parseFloat(style.outlineWidth) >= 1;
+      // A ring is an outline, or a shadow spread around the element (the view's, which lies
+      // under its canvas).
+      const outline = style && style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 1;
+      const shadow = style && / 0px 0px 0px [1-9]/.test(style.boxShadow);
+      const ring = focused && focused.matches(':focus-visible') && (outline || shadow);
       return name + ' ' + (ring ? 'yes' : 'no');
     })()`);
   },
