@@ -381,12 +381,17 @@ TEST_F(Win32FormsTest, PictureDrawnIntoAMinimisedWindowIsNoFailure) {
   EXPECT_NO_THROW(forms_->DoEvents());
   forms_->SetPicture(&forms_->ImagePicture(4));
   EXPECT_NO_THROW(forms_->DoEvents());
-  ShowWindow(window(), SW_RESTORE);
   // Wine restores the window through the X window manager, so its client area comes back a
-  // while after ShowWindow returns.
+  // while after ShowWindow returns; a window manager still taking the window in when it was
+  // minimised can drop the request, so it is made again now and then until the window is back.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto ask_again = std::chrono::steady_clock::now();
   RECT client{};
   do {
+    if (std::chrono::steady_clock::now() >= ask_again) {
+      ShowWindow(window(), SW_RESTORE);
+      ask_again += std::chrono::seconds(3);
+    }
     forms_->DoEvents();
     GetClientRect(window(), &client);
   } while ((IsIconic(window()) || client.right == 0) && std::chrono::steady_clock::now() < limit);
