@@ -1,5 +1,5 @@
-// The window's screen depth and the handler of a lost X connection, through Xlib on SDL's own
-// X connection.
+// SDL's X display and window of a window, the window's screen depth, the connection to wait on
+// and the handler of a lost X connection, through Xlib on SDL's own X connection.
 #include "window/sdl/x_connection.hpp"
 
 #include <SDL.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "window/errors.hpp"
+#include "window/sdl/x_window.hpp"
 
 namespace radial {
 namespace {
@@ -37,28 +38,28 @@ bool handler_installed = false;
 
 }  // namespace
 
-std::optional<int> XWindowDepth(SDL_Window& window) {
+std::optional<XWindowOfSdl> XWindowOf(SDL_Window& window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
       info.info.x11.display == nullptr) {
     return std::nullopt;
   }
+  return XWindowOfSdl{info.info.x11.display, info.info.x11.window};
+}
+
+std::optional<int> XWindowDepth(SDL_Window& window) {
+  const std::optional<XWindowOfSdl> x = XWindowOf(window);
+  if (!x) return std::nullopt;
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
-    return std::nullopt;
-  }
+  if (XGetWindowAttributes(x->display, x->window, &attributes) == 0) return std::nullopt;
   return attributes.depth;
 }
 
 std::optional<int> XConnectionDescriptor(SDL_Window& window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
-      info.info.x11.display == nullptr) {
-    return std::nullopt;
-  }
-  return ConnectionNumber(info.info.x11.display);
+  const std::optional<XWindowOfSdl> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  return ConnectionNumber(x->display);
 }
 
 XServerLossHandler::XServerLossHandler() {

@@ -1,12 +1,12 @@
 // Reading Xft.dpi through Xlib's resource manager, on SDL's own X connection.
 #include "window/sdl/x_resources.hpp"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
 #include <memory>
+
+#include "window/sdl/x_window.hpp"
 
 namespace radial {
 namespace {
@@ -18,13 +18,9 @@ struct DatabaseDeleter {
 }  // namespace
 
 std::optional<std::string> XftDpi(SDL_Window& window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
-      info.info.x11.display == nullptr) {
-    return std::nullopt;
-  }
-  const char* resources = XResourceManagerString(info.info.x11.display);
+  const std::optional<XWindowOfSdl> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  const char* resources = XResourceManagerString(x->display);
   if (resources == nullptr) return std::nullopt;
   XrmInitialize();
   const std::unique_ptr<_XrmHashBucketRec, DatabaseDeleter> database(

@@ -2,8 +2,6 @@
 // handler that lets a refused focus pass, both through Xlib on SDL's own X connection.
 #include "window/sdl/x_window_manager.hpp"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -14,6 +12,8 @@
 #include <cassert>
 #include <memory>
 #include <vector>
+
+#include "window/sdl/x_window.hpp"
 
 namespace radial {
 namespace {
@@ -85,14 +85,10 @@ int DropRefusedFocus(Display* display, XErrorEvent* error) {
 }  // namespace
 
 std::optional<FrameSize> XWindowManagerFrame(SDL_Window& sdl_window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(&sdl_window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
-      info.info.x11.display == nullptr) {
-    return std::nullopt;
-  }
-  Display* display = info.info.x11.display;
-  const Window window = info.info.x11.window;
+  const std::optional<XWindowOfSdl> x = XWindowOf(sdl_window);
+  if (!x) return std::nullopt;
+  Display* display = x->display;
+  const Window window = x->window;
   const Window root = DefaultRootWindow(display);
 
   // A window manager is what redirects the root window's children: with none, nothing frames
