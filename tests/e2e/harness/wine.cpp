@@ -94,9 +94,20 @@ bool WindowsProgram::Start(const std::string& exe, std::optional<Environment> en
         return (found = FindWindowOfProcess(desktop_.x(), process_->pid())).has_value();
       },
       kGenerousLimit, std::chrono::milliseconds(2));
-  if (!found) return false;
+  start_failure_.clear();
+  if (!found) {
+    const std::optional<ExitStatus>& ended = process_->exit_status();
+    start_failure_ = ended
+                         ? "the program ended (" + ended->Describe() + ") before its window showed"
+                         : "no window of the program showed";
+    return false;
+  }
   area_ = *found;
-  return Focus(area_);
+  if (!Focus(area_)) {
+    start_failure_ = "the program's window never took the keyboard";
+    return false;
+  }
+  return true;
 }
 
 bool WindowsProgram::Focus(const WindowOnScreen& area) {

@@ -91,8 +91,9 @@ class WindowsProgram {
   // parked in the screen's corner first (its position is input to the program).
   void Launch(const std::string& exe, std::optional<Environment> environment = std::nullopt);
   // Launches and waits for the program's window to be mapped and to have the keyboard;
-  // whether both came.
+  // whether both came. When not, start_failure() says which did not and why.
   bool Start(const std::string& exe, std::optional<Environment> environment = std::nullopt);
+  const std::string& start_failure() const { return start_failure_; }
 
   // The window's client area (Start's).
   const WindowOnScreen& area() const { return area_; }
@@ -113,6 +114,7 @@ class WindowsProgram {
   Xdotool input_;
   std::optional<ChildProcess> process_;
   WindowOnScreen area_;
+  std::string start_failure_;
 };
 
 }  // namespace radial::e2e

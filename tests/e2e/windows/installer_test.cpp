@@ -132,8 +132,7 @@ class InstallerTest : public EndToEndTest {
   // Starts the installed radial.exe in `folder` and waits for its first frame.
   void StartInstalled(const fs::path& folder) {
     program_.emplace(desktop_);
-    ASSERT_TRUE(program_->Start((folder / "radial.exe").string()))
-        << "the installed program's window never showed or never took the keyboard";
+    ASSERT_TRUE(program_->Start((folder / "radial.exe").string())) << program_->start_failure();
     Screen screen(desktop_.x(), frames(), program_->area());
     ASSERT_TRUE(screen.WaitForAnyFrame().has_value()) << "the installed program draws no frame";
   }

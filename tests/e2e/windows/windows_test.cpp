@@ -41,8 +41,7 @@ class WindowsTest : public EndToEndTest {
   // watches its window, drawn at `scale`.
   void Start(const std::string& exe = RADIAL_PROGRAM,
              std::optional<Environment> environment = std::nullopt, int scale = 1) {
-    ASSERT_TRUE(program_.Start(exe, std::move(environment)))
-        << "the program's window never showed or never took the keyboard";
+    ASSERT_TRUE(program_.Start(exe, std::move(environment))) << program_.start_failure();
     screen_.emplace(desktop_.x(), frames(), program_.area(), scale);
   }
 
@@ -195,7 +194,7 @@ TEST_F(WindowsTest, RadialViewChoosesTheView) {
   const FrameSet red_cyan(RADIAL_FRAMES_DIR, ShowRedCyan);
   Environment environment = desktop_.ProgramEnvironment();
   environment.Set("RADIAL_VIEW", "red-cyan");
-  ASSERT_TRUE(program_.Start(RADIAL_PROGRAM, environment));
+  ASSERT_TRUE(program_.Start(RADIAL_PROGRAM, environment)) << program_.start_failure();
   Screen screen(desktop_.x(), red_cyan, program_.area());
   const std::vector<Screen::Sighting> seen = screen.WatchChanges(9);
   ASSERT_EQ(seen.size(), 9u) << SightedFrames(seen);
