@@ -14,11 +14,22 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# Each phase's start, with the minutes and seconds since the run began (the phases' times in
+# docs/performance.md come from these lines).
+started=$(date +%s)
+mark() {
+  local spent=$(($(date +%s) - started))
+  printf 'test.sh: %s at %d:%02d\n' "$1" $((spent / 60)) $((spent % 60))
+}
+
 ./scripts/setup.sh all
+mark "the checks"
 ./scripts/check_format.sh
 ./scripts/check_doc_paths.sh
 
 jobs=$(nproc)
+
+mark "the Linux build"
 
 # The Linux build, told where the Windows build and the page will be: the matrix's Wine and
 # Chromium rows and the tests of what only Windows and only a page have are built with it, and
@@ -33,9 +44,11 @@ other_builds() {
   # radial.exe and its installer, cross-built with mingw-w64, and the Wine prefix
   ./scripts/windows.sh
   echo "other builds: windows"
+  mark "the page's build"
   # the page: libjpeg-turbo and the page built with Emscripten, the browser driver's packages
   ./scripts/web.sh
   echo "other builds: web"
+  mark "the sanitizer builds"
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON -DBUILD_TESTING=ON \
     -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
   cmake --build build-sanitize -j"$jobs"
@@ -45,6 +58,7 @@ other_builds() {
     -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
   cmake --build build-tsan -j"$jobs" --target decoding_thread_tests
   echo "other builds: sanitizers"
+  mark "other builds done"
 }
 # A process group of its own (set -m), so that a failing test stops the builds with it.
 set -m
@@ -65,19 +79,24 @@ wait_for_build() {
   done
 }
 
+mark "the Linux tests"
 ctest --test-dir build --output-on-failure -j"$jobs" -L 'unit|e2e|package'
 
 # Windows: the Win32 layer's unit tests under Wine, then radial.exe end to end (label wine).
 wait_for_build '^other builds: windows$'
+mark "the Windows tests"
 ./scripts/windows.sh --test
 ctest --test-dir build --output-on-failure -L wine
 
 # The page in headless Chromium (label web).
 wait_for_build '^other builds: web$'
+mark "the page's tests"
 ctest --test-dir build --output-on-failure -L web
 
 wait_for_build '^other builds: sanitizers$'
+mark "the sanitizers' tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
 SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
   build-tsan/tests/window/decoding_thread_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*:StartUp.*'
+mark "done"
