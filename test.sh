@@ -4,12 +4,13 @@
 # the Linux build and its tests (unit, the real program end to end on every desktop of the
 # matrix, the package); radial for Windows, cross-built, with its unit tests under Wine and its
 # row of the matrix; the page, built with Emscripten, in Chromium, Firefox ESR, WebKitGTK and
-# a phone; the unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# tests that start the frame decoding thread built with ThreadSanitizer. Warnings are errors.
+# a phone; then the unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the tests that start the frame decoding thread built with ThreadSanitizer. Warnings are
+# errors.
 #
 # The end-to-end tests run one at a time and mostly wait for the screen, so the other builds
-# and the sanitizers run beside them in two lanes at low priority (below), their output in
-# build/other-builds.log and build/sanitizers.log, the end of a log shown when its lane fails.
+# (Windows, the page, the two sanitizer builds) run beside them at the lowest priority, one
+# after another, their output in build/other-builds.log, shown when one fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -37,62 +38,41 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIAL_WERROR=ON -DBUILD
   -DRADIAL_WINDOWS_BUILD="$PWD/build-windows" -DRADIAL_WEB_DIR="$PWD/build-web"
 cmake --build build -j"$jobs"
 
-# Two lanes beside the tests, each in a process group of its own (set -m), so that a failing
-# test stops them with it, and each with its log in build/:
-# - the other builds (other-builds.log), at a low priority: radial.exe and its installer,
-#   cross-built with mingw-w64, and the Wine prefix; then the page (libjpeg-turbo and the page
-#   built with Emscripten, the browser driver's packages). The Wine and page tests wait for them.
-# - the sanitizers (sanitizers.log), at the lowest: the unit tests built with AddressSanitizer
-#   and UndefinedBehaviorSanitizer and run, then the tests that start the frame decoding thread
-#   (the rest of the program runs on one thread) built with ThreadSanitizer and run. They take
-#   what the tests and the other builds leave: the end-to-end tests mostly wait for the screen,
-#   and the other builds for the network and Wine's start.
 other_builds_log=$PWD/build/other-builds.log
 other_builds() {
-  renice -n 10 -p "$BASHPID" >/dev/null
+  renice -n 19 -p "$BASHPID" >/dev/null
+  # radial.exe and its installer, cross-built with mingw-w64, and the Wine prefix
   ./scripts/windows.sh
   echo "other builds: windows"
   mark "the page's build"
+  # the page: libjpeg-turbo and the page built with Emscripten, the browser driver's packages
   ./scripts/web.sh
   echo "other builds: web"
-  mark "other builds done"
-}
-sanitizers_log=$PWD/build/sanitizers.log
-sanitizers() {
-  renice -n 19 -p "$BASHPID" >/dev/null
-  mark "the AddressSanitizer build"
+  mark "the sanitizer builds"
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON -DBUILD_TESTING=ON \
     -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
   cmake --build build-sanitize -j"$jobs"
-  mark "the AddressSanitizer tests"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
-  mark "the ThreadSanitizer build"
+  # The decoding thread under ThreadSanitizer: only the tests that start the thread (the rest
+  # of the program runs on one thread) need this build.
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON -DBUILD_TESTING=ON \
     -DRADIAL_SANITIZE_THREAD=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
   cmake --build build-tsan -j"$jobs" --target decoding_thread_tests
-  mark "the ThreadSanitizer tests"
-  SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
-    build-tsan/tests/window/decoding_thread_tests \
-    --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*:StartUp.*'
-  echo "sanitizers: passed"
-  mark "sanitizers done"
+  echo "other builds: sanitizers"
+  mark "other builds done"
 }
+# A process group of its own (set -m), so that a failing test stops the builds with it.
 set -m
 (set -e; other_builds) </dev/null >"$other_builds_log" 2>&1 &
 other_builds_pid=$!
-(set -e; sanitizers) </dev/null >"$sanitizers_log" 2>&1 &
-sanitizers_pid=$!
 set +m
-trap 'kill -- "-$other_builds_pid" "-$sanitizers_pid" 2>/dev/null || true' EXIT
-# Waits until the lane `pid` has written `line` into its `log`, or fails with the end of the
-# log when the lane ended without it.
-wait_for_lane() {
-  local line=$1 log=$2 pid=$3
-  until grep -q "$line" "$log"; do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      tail -n 200 "$log" >&2
-      echo "test.sh: a lane beside the tests failed (the whole log: $log)" >&2
+trap 'kill -- "-$other_builds_pid" 2>/dev/null || true' EXIT
+# Waits until the other builds have printed `mark` (each part's line once it is built), or
+# fails with the end of their log when they ended without it.
+wait_for_build() {
+  until grep -q "$1" "$other_builds_log"; do
+    if ! kill -0 "$other_builds_pid" 2>/dev/null; then
+      tail -n 60 "$other_builds_log" >&2
+      echo "test.sh: a build beside the tests failed (the whole log: $other_builds_log)" >&2
       exit 1
     fi
     sleep 2
@@ -103,17 +83,20 @@ mark "the Linux tests"
 ctest --test-dir build --output-on-failure -j"$jobs" -L 'unit|e2e|package'
 
 # Windows: the Win32 layer's unit tests under Wine, then radial.exe end to end (label wine).
-wait_for_lane '^other builds: windows$' "$other_builds_log" "$other_builds_pid"
+wait_for_build '^other builds: windows$'
 mark "the Windows tests"
 ./scripts/windows.sh --test
 ctest --test-dir build --output-on-failure -L wine
 
-# The page in headless Chromium, Firefox ESR, WebKitGTK and a phone (label web).
-wait_for_lane '^other builds: web$' "$other_builds_log" "$other_builds_pid"
+# The page in headless Chromium (label web).
+wait_for_build '^other builds: web$'
 mark "the page's tests"
 ctest --test-dir build --output-on-failure -L web
 
-mark "waiting for the sanitizers"
-wait_for_lane '^sanitizers: passed$' "$sanitizers_log" "$sanitizers_pid"
-grep -E '^test.sh: |tests passed|PASSED' "$sanitizers_log"
+wait_for_build '^other builds: sanitizers$'
+mark "the sanitizers' tests"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
+SDL_VIDEODRIVER=offscreen RADIAL_NO_MESSAGE_BOX=1 TSAN_OPTIONS=halt_on_error=1 \
+  build-tsan/tests/window/decoding_thread_tests --gtest_filter='DecodeFrames.*:*DecodeBadFrameTest*:StartUp.*'
 mark "done"
