@@ -98,7 +98,8 @@ void Measure(TimedForms& forms, PauseSleeper* sleeper, State state, int ticks, P
   const auto& pumps = forms.pumps();
   for (std::size_t index = 1; index < pumps.size(); ++index) {
     out.periods_ms.push_back(Milliseconds(pumps[index].start - pumps[index - 1].start).count());
-    out.shows_ms.push_back(Milliseconds(pumps[index].end - pumps[index].start).count());
+    out.shows_ms.push_back(
+        Milliseconds(pumps[index].end - pumps[index].start + pumps[index].shown_before).count());
   }
 }
 

@@ -1,6 +1,7 @@
 // The forms run time with every pump timed, for the pace benchmarks of each platform: when a
-// pump began (a tick's period runs from one to the next) and when it ended (its length is what
-// one show costs).
+// pump began (a tick's period runs from one to the next), when it ended, and how long the show
+// at the start of the pause before it took (the pump's length and that are what one show
+// costs).
 #pragma once
 
 #include <chrono>
@@ -18,6 +19,7 @@ class TimedForms final : public Forms {
   struct Pump {
     Clock::time_point start;
     Clock::time_point end;
+    Clock::duration shown_before{};  // ShowPictureIfDue since the pump before
   };
 
   explicit TimedForms(Forms& forms) : forms_(forms) {}
@@ -28,7 +30,13 @@ class TimedForms final : public Forms {
   void DoEvents() override {
     const auto start = Clock::now();
     forms_.DoEvents();
-    pumps_.push_back({start, Clock::now()});
+    pumps_.push_back({start, Clock::now(), shown_before_});
+    shown_before_ = {};
+  }
+  void ShowPictureIfDue() override {
+    const auto start = Clock::now();
+    forms_.ShowPictureIfDue();
+    shown_before_ += Clock::now() - start;
   }
   void Cls() override { forms_.Cls(); }
   // Both end the program by throwing; the calls below never return.
@@ -46,6 +54,7 @@ class TimedForms final : public Forms {
  private:
   Forms& forms_;
   std::vector<Pump> pumps_;
+  Clock::duration shown_before_{};
 };
 
 }  // namespace radial::bench

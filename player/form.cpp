@@ -66,6 +66,10 @@ void Form1::Delay() {
     RunUnseenTicks(clock_.Now(), pause);
     return;
   } else if (steps > 0) {
+    // The frame this tick showed goes to the screen as the pause begins, not with the pump at
+    // its end: a pause as long as the start pace's would otherwise hold every frame, and every
+    // step a key asks for, back by a whole tick.
+    forms_.ShowPictureIfDue();
     WaitOut(clock_.Now() + pause, pause);
   }
   forms_.DoEvents();

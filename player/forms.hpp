@@ -70,6 +70,10 @@ class Forms {
   // Handles every queued event in arrival order (repaints, the event procedures), then
   // returns; never waits for input.
   virtual void DoEvents() = 0;
+  // Puts the picture set on the screen now, where this refresh of the display has not had its
+  // present yet and the view can be seen, without handling any event; otherwise the next pump
+  // shows it, as it would anyway. A layer that draws only from its pump does nothing.
+  virtual void ShowPictureIfDue() {}
 
   // How long the display the window is on shows each picture: the view's picture reaches the
   // screen at most once in each such interval, counted on the pause clock from 0 (one present

@@ -2,7 +2,8 @@
 # Builds the benchmarks of bench/ in Release (build-bench), runs them all and prints one table:
 # start-up and memory against feh, the cost of a tick and of showing a frame, frames a second
 # against a bare SDL loop, the pace and the share of a processor in the player's states (the
-# latter against feh and nsxiv), and how late the pause's sleep wakes. Takes a few minutes. Assumes
+# latter against feh and nsxiv), how soon a key's step is seen, and how late the pause's sleep
+# wakes. Takes a few minutes. Assumes
 # ./scripts/setup.sh has run. The machine should be otherwise idle: the figures are medians of
 # alternating runs, but a busy machine still widens the spread.
 #
@@ -10,8 +11,8 @@
 #   BENCH_ROUNDS=5 scripts/bench.sh    fewer alternating rounds (default 10)
 #   BENCH_CPU_ROUNDS=1 scripts/bench.sh   fewer rounds of the 5 s processor spans (default 3)
 #   BENCH_BEFORE=/path/to/older/radial scripts/bench.sh
-#                               the processor spans also for an older build, alternating with
-#                               this one state by state (on X and on Wayland)
+#                               the processor spans and the key's step also for an older build,
+#                               alternating with this one (the spans on X and on Wayland)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,7 +24,7 @@ before="${BENCH_BEFORE:-}"
 echo "bench: building $build (Release)" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRADIAL_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target radial tick_bench show_bench fps_bench pace_bench \
-  startup_bench cpu_bench sleep_bench radial_x_session >/dev/null
+  startup_bench cpu_bench key_bench sleep_bench radial_x_session >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -97,6 +98,8 @@ pause_benches() {
   on_x_pointer_off "$build/bench/pace_bench" 100 stopped 1 >>"$figures"
   on_x_pointer_off "$build/bench/pace_bench" 200 manual 3 >>"$figures"
   on_x_pointer_off "$build/bench/pace_bench" 1000 centre 3 >>"$figures"
+  echo "bench: how soon a key's step is seen at the start pace" >&2
+  "$build/bench/key_bench" 20 3 $before >>"$figures"
   # nsxiv plays the twelve frames as one animated GIF of 100 ms frames, made here.
   convert -delay 10 -loop 0 "$root"/frames/frame*.jpg "$work/frames.gif"
   echo "bench: share of a processor over 5 s against feh and nsxiv, $cpu_rounds rounds" >&2

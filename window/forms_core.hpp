@@ -28,6 +28,10 @@ class FormsCore : public Forms {
   // 60 a second until it does.
   std::chrono::nanoseconds RefreshInterval() final { return refresh_interval_; }
   bool PictureShown() final { return !PictureChanged() && !damaged() && !ViewHidden(); }
+  // Present, where PresentDue says the picture set may go out now.
+  void ShowPictureIfDue() override {
+    if (PresentDue()) Present();
+  }
 
  protected:
   FormsCore() = default;

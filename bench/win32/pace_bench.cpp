@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     const auto& pumps = forms.pumps();
     for (std::size_t i = 1; i < pumps.size(); ++i) {
       periods.push_back(Milliseconds(pumps[i].start - pumps[i - 1].start).count());
-      shows.push_back(Milliseconds(pumps[i].end - pumps[i].start).count());
+      shows.push_back(Milliseconds(pumps[i].end - pumps[i].start + pumps[i].shown_before).count());
     }
     const double period = bench::Median(periods);
     const double show = bench::Median(shows);

@@ -248,6 +248,37 @@ TEST(Delay, HandlersRunOnlyInThePumpAfterASleptPause) {
   EXPECT_EQ(forms.calls_from_handlers(), 0);
 }
 
+// Through the main loop: the frame a tick shows is on the screen when its pause begins, not
+// only after the pump at its end, in a run and after a key's step alike.
+TEST(Delay, TheTicksFrameIsOnTheScreenWhenItsPauseBegins) {
+  fake::FakeForms forms;
+  fake::FakePauseClock clock(std::chrono::microseconds(1));
+  forms.UseClock(clock);
+  fake::FakePauseSleeper sleeper(clock);
+  Form1 form(forms, clock, sleeper);
+  struct AtSleep {
+    int set;        // the frame of the picture set last
+    int on_screen;  // the frame the screen shows
+  };
+  std::vector<AtSleep> at_sleep;
+  sleeper.OnSleep([&](nanoseconds) {
+    at_sleep.push_back(
+        {forms.shown().back(), forms.screen_at().empty() ? -1 : forms.screen_at().back().second});
+  });
+  forms.At(fake::TickPump(2), {fake::Key('*')});  // the run stops with a step
+  forms.At(fake::TickPump(4), {fake::Key('/')});  // a step back
+  forms.StopAfterPump(fake::TickPump(6));
+  ASSERT_EQ(fake::RunFormActivate(form), fake::RunEnd::kScriptStopped);
+
+  ASSERT_EQ(at_sleep.size(), 6u);
+  // The first tick follows the loading's pumps within one refresh, which had its present: its
+  // frame waits for the pump, as every picture set in such a refresh does.
+  for (std::size_t tick = 1; tick < at_sleep.size(); ++tick) {
+    EXPECT_EQ(at_sleep[tick].on_screen, at_sleep[tick].set) << "tick " << tick + 1;
+  }
+  EXPECT_NE(at_sleep[4].set, at_sleep[3].set);  // the step back is among them
+}
+
 TEST(Delay, ASaturatedPauseEndsOnAClockThatJumpsFarEnough) {
   // Each reading jumps about 31 years: longer than the saturated pause.
   PauseOnTick rig(nanoseconds{1'000'000'000'000'000'000});

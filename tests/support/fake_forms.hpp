@@ -120,6 +120,9 @@ class FakeForms final : public Forms {
   const IPictureDisp& ImagePicture(int number) override;
   void SetPicture(const IPictureDisp* picture) override;
   void DoEvents() override;
+  // The screen takes the picture set as a pump's present would; no event is handled and no
+  // pump is counted.
+  void ShowPictureIfDue() override { Present(); }
   void Cls() override;
   [[noreturn]] void End() override;
   [[noreturn]] void RaiseRunTimeError(std::string_view what) override;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "player/form.hpp"
 #include "tests/support/recorded_events.hpp"
 #include "tests/win32/freed_memory.hpp"
 #include "window/errors.hpp"
@@ -373,6 +374,23 @@ TEST_F(Win32FormsTest, DestroyedWithTheCaptureHeldWritesToNothingFreed) {
 }
 
 // A picture that lands nowhere (the window minimised) draws no line, and that is no failure.
+// Between pumps the picture set is drawn at once where the refresh has had no present, and no
+// message is handled on the way.
+TEST_F(Win32FormsTest, ShowPictureIfDueDrawsThePictureSetAndHandlesNoMessage) {
+  Build();
+  forms_->SetPicture(&forms_->ImagePicture(6));
+  PostMessageW(window(), WM_CHAR, '+', 1);
+  // The pause clock is the steady clock (SteadyPauseClock).
+  const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+  const auto refresh = NextRefresh(now(), forms_->RefreshInterval());
+  while (now() < refresh) Sleep(1);
+  forms_->ShowPictureIfDue();
+  EXPECT_TRUE(ClientPixels(window()).At(2, 2) == PatternColour(5, 0, 0));
+  EXPECT_TRUE(events_.calls.empty());
+  forms_->DoEvents();
+  EXPECT_EQ(events_.calls, std::vector<std::string>{"KeyPress(43)"});
+}
+
 TEST_F(Win32FormsTest, PictureDrawnIntoAMinimisedWindowIsNoFailure) {
   Build();
   ShowWindow(window(), SW_MINIMIZE);

@@ -104,6 +104,27 @@ TEST_F(SdlFormsTest, SetPictureShowsNothingBeforeTheNextPump) {
   EXPECT_EQ(ClientPixel(2, 2), PatternColour(5, 0, 0));
 }
 
+// Between pumps the picture set goes out at once where the refresh has had no present, and
+// no queued event is handled on the way; within that refresh a second picture waits.
+TEST_F(SdlFormsTest, ShowPictureIfDueShowsThePictureSetAndHandlesNoEvent) {
+  Show(0);
+  Push(Text("+"));
+  forms_.SetPicture(&forms_.ImagePicture(6));
+  SteadyPauseClock clock;
+  const auto refresh = NextRefresh(clock.Now(), forms_.RefreshInterval());
+  while (clock.Now() < refresh) std::this_thread::sleep_for(refresh - clock.Now());
+  forms_.ShowPictureIfDue();
+  EXPECT_EQ(ClientPixel(2, 2), PatternColour(5, 0, 0));
+  EXPECT_TRUE(events_.calls.empty());
+  forms_.SetPicture(&forms_.ImagePicture(3));
+  forms_.ShowPictureIfDue();
+  if (clock.Now() < refresh + forms_.RefreshInterval()) {
+    EXPECT_EQ(ClientPixel(2, 2), PatternColour(5, 0, 0));
+  }
+  forms_.DoEvents();
+  EXPECT_EQ(events_.calls, std::vector<std::string>{"KeyPress(43)"});
+}
+
 // A second picture within the refresh that had its present waits for the pump at the next.
 TEST_F(SdlFormsTest, AChangedPictureReachesTheScreenAtMostOncePerRefresh) {
   SteadyPauseClock clock;

@@ -70,6 +70,10 @@ class PageForms final : public FormsCore {
   void RecordInput(const WindowEvent& event);
   // Draws what Present left for the browser's animation frame (radial_page_present).
   void PresentInFrame();
+  // Nothing: the page draws only what its pump left. Under reduced motion the pump after the
+  // first tick steps the start run back to the frame the canvas shows, so the frame that tick
+  // moved to must not be drawn before it.
+  void ShowPictureIfDue() override {}
   // The page's "View" control changed (radial_page_view_changed): DoEvents shows its view.
   void ViewChanged() { view_changed_ = true; }
 
