@@ -44,7 +44,11 @@ std::vector<double> Round(const std::string& program, const e2e::FrameSet& frame
   const std::optional<e2e::WindowOnScreen> area = e2e::WaitForWindow(x, kCaption);
   if (!area) throw e2e::HarnessError("no window of " + program);
   e2e::Screen screen(x, frames, *area);
-  if (!screen.WaitForAnyFrame()) throw e2e::HarnessError("no frame of " + program);
+  // The start run first: a "*" during the loading sequence is overwritten by the start values.
+  const std::optional<int> first = screen.WaitForAnyFrame();
+  if (!first || !screen.WaitForChangeFrom(*first)) {
+    throw e2e::HarnessError("no start run of " + program);
+  }
   input.Key("asterisk");
   std::optional<int> standing = screen.WaitForStill(kStill);
   if (!standing) throw e2e::HarnessError(program + " did not stop");
