@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -23,6 +24,8 @@ namespace radial::e2e {
 // How long the screen must stay unchanged to count as a stopped animation: five ticks at
 // the start pace.
 inline constexpr std::chrono::milliseconds kStillSpan{500};
+// A tick of the start pace, the pace the keys' runs go at with the pointer parked off the view.
+inline constexpr std::chrono::nanoseconds kTick = std::chrono::milliseconds(100);
 
 // The exit status 0 of a program that ended normally.
 inline const ExitStatus kExitedCleanly{true, 0, 0};
@@ -44,14 +47,17 @@ inline std::string SightedFrames(const std::vector<Screen::Sighting>& sightings)
 }
 
 // Checks that `sightings` show the animation running forward one frame a tick: every step
-// forward by one, or by two where a capture on a loaded machine missed a frame; a program that
-// steps by two, stands still or goes backward shows it on almost every step.
+// forward by one, or by more where captures on a loaded machine missed frames, but never by
+// more than the ticks between the two sightings allow; a program that steps by two, stands
+// still or goes backward shows it on almost every step.
 inline void ExpectForwardOneFrameATick(const std::vector<Screen::Sighting>& sightings) {
   const std::string sequence = SightedFrames(sightings);
   int single_steps = 0;
   for (std::size_t i = 1; i < sightings.size(); ++i) {
     const int step = ForwardStep(sightings[i - 1].frame, sightings[i].frame);
-    EXPECT_TRUE(step == 1 || step == 2) << "step " << step << " in " << sequence;
+    const auto ticks_between = (sightings[i].at - sightings[i - 1].at) / kTick;
+    const int most = std::max(2, static_cast<int>(ticks_between) + 1);
+    EXPECT_TRUE(step >= 1 && step <= most) << "step " << step << " in " << sequence;
     if (step == 1) ++single_steps;
   }
   EXPECT_GE(single_steps, static_cast<int>(sightings.size()) - 6) << sequence;

@@ -68,8 +68,6 @@ static_assert(std::string_view(kCaption).size() == 86);
 // A client pixel column of the view, clear of its edge, where the pointer goes.
 constexpr int kColumn = 200;
 
-// A tick of the start pace, the pace the keys' runs go at with the pointer parked off the view.
-constexpr std::chrono::nanoseconds kTick = std::chrono::milliseconds(100);
 constexpr std::chrono::nanoseconds kOneNanosecond{1};
 
 class Matrix : public EndToEndTest {
