@@ -17,12 +17,18 @@
 
 namespace radial {
 
-// The pump at the display's next refresh, the one a changed picture waits for when the
-// refresh it was set in has had its present already.
-inline void PumpAtTheNextRefresh(SdlForms& forms) {
+// Sleeps to the display's next refresh on the pause clock; that moment.
+inline std::chrono::nanoseconds WaitForTheNextRefresh(SdlForms& forms) {
   SteadyPauseClock clock;
   const auto refresh = NextRefresh(clock.Now(), forms.RefreshInterval());
   while (clock.Now() < refresh) std::this_thread::sleep_for(refresh - clock.Now());
+  return refresh;
+}
+
+// The pump at the display's next refresh, the one a changed picture waits for when the
+// refresh it was set in has had its present already.
+inline void PumpAtTheNextRefresh(SdlForms& forms) {
+  WaitForTheNextRefresh(forms);
   forms.DoEvents();
 }
 

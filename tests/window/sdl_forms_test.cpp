@@ -110,15 +110,13 @@ TEST_F(SdlFormsTest, ShowPictureIfDueShowsThePictureSetAndHandlesNoEvent) {
   Show(0);
   Push(Text("+"));
   forms_.SetPicture(&forms_.ImagePicture(6));
-  SteadyPauseClock clock;
-  const auto refresh = NextRefresh(clock.Now(), forms_.RefreshInterval());
-  while (clock.Now() < refresh) std::this_thread::sleep_for(refresh - clock.Now());
+  const auto refresh = WaitForTheNextRefresh(forms_);
   forms_.ShowPictureIfDue();
   EXPECT_EQ(ClientPixel(2, 2), PatternColour(5, 0, 0));
   EXPECT_TRUE(events_.calls.empty());
   forms_.SetPicture(&forms_.ImagePicture(3));
   forms_.ShowPictureIfDue();
-  if (clock.Now() < refresh + forms_.RefreshInterval()) {
+  if (SteadyPauseClock().Now() < refresh + forms_.RefreshInterval()) {
     EXPECT_EQ(ClientPixel(2, 2), PatternColour(5, 0, 0));
   }
   forms_.DoEvents();
