@@ -46,16 +46,33 @@ inline std::string SightedFrames(const std::vector<Screen::Sighting>& sightings)
   return sequence;
 }
 
+// The frames seen with when each capture that saw one began and how long it took, in
+// milliseconds from the first, for a failure message about the pace.
+inline std::string SightedFramesAndTimes(const std::vector<Screen::Sighting>& sightings) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  std::string sequence;
+  for (const Screen::Sighting& sighting : sightings) {
+    const auto began =
+        duration_cast<milliseconds>(sighting.look_began - sightings.front().look_began);
+    const auto took = duration_cast<milliseconds>(sighting.at - sighting.look_began);
+    sequence += std::to_string(sighting.frame) + "@" + std::to_string(began.count()) + "+" +
+                std::to_string(took.count()) + " ";
+  }
+  return sequence;
+}
+
 // Checks that `sightings` show the animation running forward one frame a tick: every step
 // forward by one, or by more where captures on a loaded machine missed frames, but never by
-// more than the ticks between the two sightings allow; a program that steps by two, stands
-// still or goes backward shows it on almost every step.
+// more than the ticks between the two sightings allow (counted from the moment the earlier
+// capture began, since a capture that answers late took its picture earlier); a program that
+// steps by two, stands still or goes backward shows it on almost every step.
 inline void ExpectForwardOneFrameATick(const std::vector<Screen::Sighting>& sightings) {
-  const std::string sequence = SightedFrames(sightings);
+  const std::string sequence = SightedFramesAndTimes(sightings);
   int single_steps = 0;
   for (std::size_t i = 1; i < sightings.size(); ++i) {
     const int step = ForwardStep(sightings[i - 1].frame, sightings[i].frame);
-    const auto ticks_between = (sightings[i].at - sightings[i - 1].at) / kTick;
+    const auto ticks_between = (sightings[i].at - sightings[i - 1].look_began) / kTick;
     const int most = std::max(2, static_cast<int>(ticks_between) + 1);
     EXPECT_TRUE(step >= 1 && step <= most) << "step " << step << " in " << sequence;
     if (step == 1) ++single_steps;

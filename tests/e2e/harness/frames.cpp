@@ -196,13 +196,15 @@ std::vector<Screen::Sighting> Screen::WatchChanges(std::size_t count,
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int captures_on_previous = 0;
   while (sightings.size() < count && std::chrono::steady_clock::now() < deadline) {
+    const auto look_began = std::chrono::steady_clock::now();
     const int frame = Look().frame;
     if (frame < 0) {  // not drawn yet, or gone
       std::this_thread::sleep_for(kPollInterval);
       continue;
     }
     if (sightings.empty() || sightings.back().frame != frame) {
-      sightings.push_back({frame, std::chrono::steady_clock::now(), captures_on_previous});
+      sightings.push_back(
+          {frame, look_began, std::chrono::steady_clock::now(), captures_on_previous});
       captures_on_previous = 1;
     } else {
       ++captures_on_previous;

@@ -98,6 +98,9 @@ class Screen {
   // until `count` are seen or `limit` passes.
   struct Sighting {
     int frame;
+    // The capture that saw it began at `look_began` and answered at `at`: a slow capture on a
+    // loaded machine may hold the picture it took for a while before it answers.
+    std::chrono::steady_clock::time_point look_began;
     std::chrono::steady_clock::time_point at;
     int captures_since_last;  // captures that showed the previous frame before this one
   };
