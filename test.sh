@@ -50,7 +50,7 @@ other_builds() {
   echo "other builds: web"
   mark "the sanitizer builds"
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRADIAL_WERROR=ON -DBUILD_TESTING=ON \
-    -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF
+    -DRADIAL_SANITIZE=ON -DRADIAL_BENCH=OFF -DRADIAL_END_TO_END=OFF -DRADIAL_WHOLE_TEST_PROGRAMS=ON
   cmake --build build-sanitize -j"$jobs"
   # The decoding thread under ThreadSanitizer: only the tests that start the thread (the rest
   # of the program runs on one thread) need this build.
