@@ -7,7 +7,8 @@
 //   await tab.Click();  await tab.DoubleClick();                  // where the pointer is
 //   await tab.Close();
 //
-// - chromium: Debian's Chromium, headless, over the DevTools protocol (puppeteer-core);
+// - chromium: Debian's Chromium, headless, over the DevTools protocol (puppeteer-core), in a
+//   browser context of its own in the Chromium kept for the run where there is one;
 // - firefox: Debian's Firefox ESR, headless, over WebDriver BiDi (puppeteer-core);
 // - webkit: WebKitGTK's MiniBrowser on a private Xvfb, over classic WebDriver (webkit.js).
 // The puppeteer tabs also give their puppeteer Page as `page`, for commands only they run, and
@@ -15,7 +16,7 @@
 'use strict';
 
 const puppeteer = require('puppeteer-core');
-const {LaunchChromium} = require('./chromium');
+const {OpenChromium} = require('./chromium');
 const {LaunchWebKit, kKeys, kRecordConsole} = require('./webkit');
 
 const kFirefox = '/usr/bin/firefox-esr';
@@ -237,7 +238,7 @@ class WebKitTab {
 
 // Each engine: how to start it, and what its server must put into the page's <head>.
 const kEngines = {
-  chromium: {Launch: async () => new PuppeteerTab(await LaunchChromium())},
+  chromium: {Launch: async () => new PuppeteerTab(await OpenChromium())},
   // Over BiDi puppeteer knows the space bar only as the character it types.
   firefox: {
     Launch: async () =>
