@@ -9,9 +9,8 @@
 # errors.
 #
 # The end-to-end tests run one at a time and mostly wait for the screen, so the other builds
-# (Windows, the page, the two sanitizer builds) run beside the Linux build and its tests at the
-# lowest priority, one after another, their output in build/other-builds.log, shown when one
-# fails.
+# (Windows, the page, the two sanitizer builds) run beside them at the lowest priority, one
+# after another, their output in build/other-builds.log, shown when one fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -37,6 +36,7 @@ mark "the Linux build"
 # run (labels wine and web) once those builds are there.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRADIAL_WERROR=ON -DBUILD_TESTING=ON \
   -DRADIAL_WINDOWS_BUILD="$PWD/build-windows" -DRADIAL_WEB_DIR="$PWD/build-web"
+cmake --build build -j"$jobs"
 
 other_builds_log=$PWD/build/other-builds.log
 other_builds() {
@@ -66,11 +66,6 @@ set -m
 other_builds_pid=$!
 set +m
 trap 'kill -- "-$other_builds_pid" 2>/dev/null || true' EXIT
-
-# The Linux build, with the other builds already started beside it: they take what its
-# single-threaded steps (configuring, linking) leave of the processors.
-cmake --build build -j"$jobs"
-
 # Waits until the other builds have printed `mark` (each part's line once it is built), or
 # fails with the end of their log when they ended without it.
 wait_for_build() {
