@@ -88,7 +88,7 @@ mark "the Windows tests"
 ./scripts/windows.sh --test
 ctest --test-dir build --output-on-failure -L wine
 
-# The page in headless Chromium (label web).
+# The page in headless Chromium, Firefox ESR, WebKitGTK and a phone (label web).
 wait_for_build '^other builds: web$'
 mark "the page's tests"
 ctest --test-dir build --output-on-failure -L web

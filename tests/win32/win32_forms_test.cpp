@@ -373,7 +373,6 @@ TEST_F(Win32FormsTest, DestroyedWithTheCaptureHeldWritesToNothingFreed) {
   EXPECT_EQ(watch.bytes_written_after_free(), 0u);
 }
 
-// A picture that lands nowhere (the window minimised) draws no line, and that is no failure.
 // Between pumps the picture set is drawn at once where the refresh has had no present, and no
 // message is handled on the way.
 TEST_F(Win32FormsTest, ShowPictureIfDueDrawsThePictureSetAndHandlesNoMessage) {
@@ -391,6 +390,7 @@ TEST_F(Win32FormsTest, ShowPictureIfDueDrawsThePictureSetAndHandlesNoMessage) {
   EXPECT_EQ(events_.calls, std::vector<std::string>{"KeyPress(43)"});
 }
 
+// A picture that lands nowhere (the window minimised) draws no line, and that is no failure.
 TEST_F(Win32FormsTest, PictureDrawnIntoAMinimisedWindowIsNoFailure) {
   Build();
   ShowWindow(window(), SW_MINIMIZE);
